@@ -1,0 +1,60 @@
+// Software compositor: textured triangles and fills on 32-bit pixel images.
+// Pure pixel code with no platform records, so that every platform can use it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace raster {
+
+// A view of 32-bit pixels 0x00RRGGBB (the top byte is carried, never
+// interpreted), row-major; stride is in pixels and may exceed width.
+struct Image {
+    uint32_t *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;
+};
+
+struct ConstImage {
+    const uint32_t *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;
+};
+
+// A half-open pixel rectangle [x0, x1) x [y0, y1).
+struct Rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// One vertex as the compositing call receives it: destination position x, y
+// and texture position s, t in source pixels; w is carried and ignored (1.0).
+struct TexVertex {
+    float x, y, s, t, w;
+};
+static_assert(sizeof(TexVertex) == 20);
+
+enum class Filter { Nearest, Bilinear };
+
+// Draws count / 3 triangles (every three consecutive vertices one triangle)
+// from src into dst, replacing destination pixels.  A destination pixel is
+// drawn when its centre lies inside the triangle, by the top-left fill rule,
+// so a pixel on an edge shared by two triangles is drawn exactly once.  The
+// texture position is interpolated affinely from the vertices at the pixel
+// centre.  Nothing is written outside clip or outside dst; nothing is read
+// outside src (texture positions clamp to its edge pixels).  An empty source
+// draws nothing.
+void DrawTriangles(const Image &dst, const ConstImage &src, const TexVertex *vertices,
+                   std::size_t count, Rect clip, Filter filter);
+
+// Fills rect, clipped to dst, with one pixel value.
+void FillRect(const Image &dst, Rect rect, uint32_t value);
+
+// Which code path DrawTriangles uses on this machine ("avx2" or "portable").
+const char *ActivePath();
+
+// Tests and benchmarks force the portable path to compare both paths' pixels.
+void ForcePortable(bool on);
+
+}  // namespace raster

@@ -1,0 +1,12 @@
+#include "state/print.h"
+
+#include <cstdio>
+
+void Print(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
