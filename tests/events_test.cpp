@@ -21,7 +21,7 @@ std::string Field(const std::string &title, const std::string &from, const std::
 
 std::string AngleOf(const std::string &t) { return Field(t, "R:", "\xB0"); }
 std::string SkipOf(const std::string &t) { return t.substr(t.rfind("Skip:1/") + 7); }
-std::string WinOf(const std::string &t) { return Field(t, " Win", "'") + Field(t, ":'", "'"); }
+std::string WinOf(const std::string &t) { return Field(t, " Win", ":") + Field(t, ":'", "'"); }
 
 // One key per turn, each from turn 1 on; the frame of each turn shows it.
 std::vector<std::string> StatusAfterKeys(const std::vector<std::string> &keys,
@@ -31,7 +31,7 @@ std::vector<std::string> StatusAfterKeys(const std::vector<std::string> &keys,
 {
     for (std::size_t i = 0; i < keys.size(); i++) scene["events"].push_back(Key((int)i, keys[i]));
     scene["events"].push_back(Event((int)keys.size(), {{"close", true}}));
-    auto r = Run(scene, args);
+    auto r = RunProgram(scene, args);
     EXPECT_EQ(r.status, 0) << r.message;
     auto titles = Titles(r.report);
     std::vector<std::string> fields;
@@ -77,7 +77,7 @@ TEST(KeysTest, ThePauseOfEachTurnIsSkipAsItStands)
 {
     json scene = BaseScene();
     scene["events"] = {Key(1, "F"), Key(2, "f"), Key(2, "f"), Event(3, {{"close", true}})};
-    auto r = Run(scene, {"320", "240", "0", "5"});
+    auto r = RunProgram(scene, {"320", "240", "0", "5"});
     std::vector<int> pauses;
     for (const json &d : Calls(r.report, "Delay")) pauses.push_back(d["args"][0]);
     EXPECT_EQ(pauses, (std::vector<int>{250, 5, 5, 6, 4}));
@@ -95,7 +95,7 @@ TEST(KeysTest, WAndWStepThroughTheSourceScreensList)
                                               "1Calculator", "1Calculator"}));
     for (std::size_t i = 0; i < keys.size(); i++) scene["events"].push_back(Key((int)i, keys[i]));
     scene["events"].push_back(Event((int)keys.size(), {{"close", true}}));
-    auto r = Run(scene, {"320", "240", "0", "0"});
+    auto r = RunProgram(scene, {"320", "240", "0", "0"});
     EXPECT_EQ(Calls(r.report, "SetWindowTitles").size(), 5u);
     EXPECT_EQ(Calls(r.report, "CompositeTags").size(), 5u);
 }
@@ -121,7 +121,7 @@ TEST(EventsTest, TheCloseGadgetsTurnStillDrawsItsFrame)
 {
     json scene = BaseScene();
     scene["events"] = {Event(2, {{"close", true}}), Key(2, "R")};
-    auto r = Run(scene, {"320", "240", "0", "0"});
+    auto r = RunProgram(scene, {"320", "240", "0", "0"});
     ASSERT_EQ(r.status, 0) << r.message;
     auto names = CallNames(r.report);
     // The last turn: its pause, the close message and the key behind it, a
@@ -147,7 +147,7 @@ TEST(EventsTest, OtherClassesAndKeysAreRepliedAndChangeNothing)
     scene["events"].push_back(Key(1, "x"));
     scene["events"].push_back(Event(1, {{"key", 0x152}}));  // 'R' in the low byte only
     scene["events"].push_back(Event(2, {{"close", true}}));
-    auto r = Run(scene, {"320", "240", "0", "0"});
+    auto r = RunProgram(scene, {"320", "240", "0", "0"});
     ASSERT_EQ(r.status, 0) << r.message;
     EXPECT_EQ(Calls(r.report, "ReplyMsg").size(), 11u);
     EXPECT_TRUE(r.report["errors"].empty()) << r.report["errors"].dump();

@@ -29,13 +29,6 @@ json Move(int x, int y)
     return {{"message", {{"class", kMouseMove}, {"code", 0}, {"mouse", {x, y}}}}};
 }
 
-std::vector<std::pair<int, int>> Forwarded(const json &report)
-{
-    std::vector<std::pair<int, int>> positions;
-    for (const json &f : report["forwarded"]) positions.push_back({f["mouse"][0], f["mouse"][1]});
-    return positions;
-}
-
 TEST(ForwardTest, TheTableComesOutToThePixel)
 {
     struct Case {
@@ -53,7 +46,7 @@ TEST(ForwardTest, TheTableComesOutToThePixel)
     for (const Case &c : cases) {
         json scene = ForwardScene();
         scene["events"] = {Event(1, Move(c.x, c.y)), Event(2, {{"close", true}})};
-        auto r = Run(scene, {"320", "240", c.angle, "0", "1"});
+        auto r = RunProgram(scene, {"320", "240", c.angle, "0", "1"});
         ASSERT_EQ(r.status, 0) << r.message;
         std::string label = c.angle + " " + std::to_string(c.x) + "," + std::to_string(c.y);
         ASSERT_EQ(r.report["forwarded"].size(), 1u) << label;
@@ -80,7 +73,7 @@ TEST(ForwardTest, KeysAreActedOnAndForwardedAndCloseIsReplied)
     json scene = ForwardScene();
     scene["events"] = {Key(1, "!"), Key(1, "R"), Key(1, "!"), Key(1, "R"),
                        Key(2, "!"), Event(2, Move(164, 140)), Event(2, {{"close", true}})};
-    auto r = Run(scene, {"320", "240", "0", "0"});
+    auto r = RunProgram(scene, {"320", "240", "0", "0"});
     ASSERT_EQ(r.status, 0) << r.message;
     std::vector<int> codes;
     for (const json &f : r.report["forwarded"]) codes.push_back(f["code"]);
@@ -96,7 +89,7 @@ TEST(ForwardTest, BeforeTheFirstFrameThePositionIsTheInnerTopLeft)
 {
     json scene = ForwardScene();
     scene["events"] = {Event(0, Move(164, 140)), Event(1, {{"close", true}})};
-    auto r = Run(scene, {"320", "240", "0", "0", "1"});
+    auto r = RunProgram(scene, {"320", "240", "0", "0", "1"});
     ASSERT_EQ(r.status, 0) << r.message;
     ASSERT_EQ(r.report["forwarded"].size(), 1u);
     EXPECT_EQ(r.report["forwarded"][0]["mouse"], json::array({2, 16}));
@@ -108,7 +101,7 @@ TEST(ForwardTest, TheMirrorAsItsOwnSourceRepliesNeverQueues)
 {
     json scene = ForwardScene();
     scene["events"] = {Key(1, "w"), Event(2, Move(100, 100)), Event(3, {{"close", true}})};
-    auto r = Run(scene, {"320", "240", "0", "0", "1"});
+    auto r = RunProgram(scene, {"320", "240", "0", "0", "1"});
     ASSERT_EQ(r.status, 0) << r.message;
     EXPECT_TRUE(Calls(r.report, "PutMsg").empty());
     EXPECT_EQ(Calls(r.report, "ReplyMsg").size(), 3u);
@@ -126,7 +119,7 @@ TEST(ForwardTest, ASourceClosedByItsOwnerIsNeverSentTo)
     scene["windows"][0]["screen"] = "Paint";
     scene["events"] = {Event(1, {{"close_window", "src"}}), Event(1, Move(50, 50)),
                        Event(2, Move(60, 60)), Event(3, {{"close", true}})};
-    auto r = Run(scene, {"320", "240", "0", "0", "1"});
+    auto r = RunProgram(scene, {"320", "240", "0", "0", "1"});
     ASSERT_EQ(r.status, 0) << r.message;
     EXPECT_TRUE(r.report["forwarded"].empty());
     EXPECT_TRUE(r.report["pixels"].empty());

@@ -70,7 +70,7 @@ TEST(LibrariesTest, TheWholeSetOpensAndIsReleasedInItsOrder)
 {
     json scene = BaseScene();
     scene["events"] = {Event(0, {{"close", true}})};
-    auto r = Run(scene);
+    auto r = RunProgram(scene);
     ASSERT_EQ(r.status, 0) << r.message;
     EXPECT_EQ(LibraryCalls(r.report), Concat(kOpenAll, kReleaseAll));
     EXPECT_TRUE(r.report["errors"].empty()) << r.report["errors"].dump();
@@ -137,7 +137,7 @@ TEST(LibrariesTest, AFailingStepReleasesExactlyWhatWasObtained)
         json scene = BaseScene();
         scene["libraries"] = c.libraries;
         scene["interfaces"] = c.interfaces;
-        auto r = Run(scene);
+        auto r = RunProgram(scene);
         ASSERT_EQ(r.status, 0) << c.name << " " << r.message;
         EXPECT_EQ(LibraryCalls(r.report), c.calls) << c.name;
         EXPECT_EQ(Lines(r.report).back(), "ERROR: Cant open a library ") << c.name;

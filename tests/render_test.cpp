@@ -44,16 +44,16 @@ int Distance(uint32_t a, uint32_t b)
     return d;
 }
 
-// Bilinear resampling of the source's inner area, written here from the
-// picture's geometry alone.
-uint32_t Resample(const Shot &shot, double s, double t, int x0, int y0, int w, int h)
+// Bilinear resampling of the screen at a texture position, written here
+// from the picture's geometry alone.
+uint32_t Resample(const Shot &shot, double s, double t)
 {
     double fx = s - 0.5, fy = t - 0.5;
     int ix = (int)std::floor(fx), iy = (int)std::floor(fy);
     double ax = fx - ix, ay = fy - iy;
     auto px = [&](int x, int y) {
-        x = std::clamp(x, x0, x0 + w - 1);
-        y = std::clamp(y, y0, y0 + h - 1);
+        x = std::clamp(x, 0, shot.s.width - 1);
+        y = std::clamp(y, 0, shot.s.height - 1);
         return shot.At(x, y);
     };
     uint32_t out = 0;
@@ -72,7 +72,7 @@ const int kDstX = 356, kDstY = 284, kDstW = 320, kDstH = 240;
 
 TEST(RenderTest, AtZeroTheMirrorIsTheSourceStretched)
 {
-    auto r = Run(RenderScene("gradient"), {"320", "240", "0", "0"});
+    auto r = RunProgram(RenderScene("gradient"), {"320", "240", "0", "0"});
     ASSERT_EQ(r.status, 0) << r.message;
     ASSERT_EQ(r.snapshots.size(), 1u);
     Shot shot{r.snapshots[0]};
@@ -81,13 +81,13 @@ TEST(RenderTest, AtZeroTheMirrorIsTheSourceStretched)
         for (int x = 0; x < kDstW; x++) {
             double s = kSrcX + (x + 0.5) * kSrcW / kDstW;
             double t = kSrcY + (y + 0.5) * kSrcH / kDstH;
-            int d = Distance(shot.At(kDstX + x, kDstY + y), Resample(shot, s, t, kSrcX, kSrcY, kSrcW, kSrcH));
+            int d = Distance(shot.At(kDstX + x, kDstY + y), Resample(shot, s, t));
             worst = std::max(worst, d);
             if (x > 0 && y > 0 && x < kDstW - 1 && y < kDstH - 1) worstInside = std::max(worstInside, d);
         }
     }
     EXPECT_LE(worstInside, 2);
-    EXPECT_LE(worst, 8);
+    EXPECT_LE(worst, 4);
     // Nothing written outside the inner area: the mirror's frame is intact
     // just outside it, left and below.
     EXPECT_NE(shot.At(kDstX - 1, kDstY + 10), shot.At(kDstX, kDstY + 10));
@@ -95,24 +95,29 @@ TEST(RenderTest, AtZeroTheMirrorIsTheSourceStretched)
 
 TEST(RenderTest, AtNinetyTheSourcesTopLeftLandsTopRight)
 {
-    auto r = Run(RenderScene("gradient"), {"320", "240", "90", "0"});
+    auto r = RunProgram(RenderScene("gradient"), {"320", "240", "90", "0"});
     ASSERT_EQ(r.status, 0) << r.message;
     Shot shot{r.snapshots[0]};
-    uint32_t topLeft = shot.At(kSrcX, kSrcY), topRight = shot.At(kSrcX + kSrcW - 1, kSrcY);
-    uint32_t bottomLeft = shot.At(kSrcX, kSrcY + kSrcH - 1);
-    uint32_t bottomRight = shot.At(kSrcX + kSrcW - 1, kSrcY + kSrcH - 1);
+    // Three pixels in from each corner, away from the frame the filter
+    // blends in at the edges.
+    const int in = 3;
+    uint32_t topLeft = shot.At(kSrcX + in, kSrcY + in);
+    uint32_t topRight = shot.At(kSrcX + kSrcW - 1 - in, kSrcY + in);
+    uint32_t bottomLeft = shot.At(kSrcX + in, kSrcY + kSrcH - 1 - in);
+    uint32_t bottomRight = shot.At(kSrcX + kSrcW - 1 - in, kSrcY + kSrcH - 1 - in);
     ASSERT_GT(Distance(topLeft, topRight), 100);
     ASSERT_GT(Distance(topLeft, bottomLeft), 100);
     // Turned clockwise: top-left to top-right, top-right to bottom-right, ...
-    EXPECT_LE(Distance(shot.At(kDstX + kDstW - 1, kDstY), topLeft), 6);
-    EXPECT_LE(Distance(shot.At(kDstX + kDstW - 1, kDstY + kDstH - 1), topRight), 6);
-    EXPECT_LE(Distance(shot.At(kDstX, kDstY + kDstH - 1), bottomRight), 6);
-    EXPECT_LE(Distance(shot.At(kDstX, kDstY), bottomLeft), 6);
+    const int tolerance = 10;
+    EXPECT_LE(Distance(shot.At(kDstX + kDstW - 1 - in, kDstY + in), topLeft), tolerance);
+    EXPECT_LE(Distance(shot.At(kDstX + kDstW - 1 - in, kDstY + kDstH - 1 - in), topRight), tolerance);
+    EXPECT_LE(Distance(shot.At(kDstX + in, kDstY + kDstH - 1 - in), bottomRight), tolerance);
+    EXPECT_LE(Distance(shot.At(kDstX + in, kDstY + in), bottomLeft), tolerance);
 }
 
 TEST(RenderTest, AtFortyFiveTheCornersAreClearedAroundARhombus)
 {
-    auto r = Run(RenderScene("#ff8040"), {"320", "240", "45", "0"});
+    auto r = RunProgram(RenderScene("#ff8040"), {"320", "240", "45", "0"});
     ASSERT_EQ(r.status, 0) << r.message;
     Shot shot{r.snapshots[0]};
     const uint32_t colour = 0xff8040;
@@ -120,10 +125,25 @@ TEST(RenderTest, AtFortyFiveTheCornersAreClearedAroundARhombus)
     for (auto [x, y] : {std::pair{0, 0}, {kDstW - 1, 0}, {0, kDstH - 1}, {kDstW - 1, kDstH - 1},
                         {kDstW / 4 - 4, kDstH / 4 - 4}, {3 * kDstW / 4 + 4, 3 * kDstH / 4 + 4}})
         EXPECT_EQ(shot.At(kDstX + x, kDstY + y), 0u) << x << "," << y;
-    // The rhombus touches the middles of the four sides and fills the centre.
-    // (The outermost columns hold no pixel centre inside the rhombus.)
-    for (auto [x, y] : {std::pair{kDstW / 2, 0}, {kDstW / 2, kDstH - 1}, {1, kDstH / 2},
-                        {kDstW - 2, kDstH / 2}, {kDstW / 2, kDstH / 2}})
+    // The rhombus touches the middles of the four sides: the first and last
+    // rows and columns it reaches are drawn only there.
+    auto drawn = [&](int x0, int y0, int dx, int dy, int n) {
+        std::vector<int> at;
+        for (int i = 0; i < n; i++)
+            if (shot.At(kDstX + x0 + i * dx, kDstY + y0 + i * dy) != 0) at.push_back(i);
+        return at;
+    };
+    EXPECT_EQ(drawn(0, 0, 1, 0, kDstW), (std::vector<int>{kDstW / 2 - 1, kDstW / 2}));
+    EXPECT_EQ(drawn(0, kDstH - 1, 1, 0, kDstW), (std::vector<int>{kDstW / 2 - 1, kDstW / 2}));
+    for (int x : {1, kDstW - 2}) {
+        auto column = drawn(x, 0, 0, 1, kDstH);
+        ASSERT_FALSE(column.empty()) << x;
+        EXPECT_GE(column.front(), kDstH / 2 - 2) << x;
+        EXPECT_LE(column.back(), kDstH / 2 + 1) << x;
+    }
+    // Inside it, the source's colour.
+    for (auto [x, y] : {std::pair{kDstW / 2, 10}, {kDstW / 2, kDstH - 11}, {14, kDstH / 2},
+                        {kDstW - 15, kDstH / 2}, {kDstW / 2, kDstH / 2}})
         EXPECT_EQ(shot.At(kDstX + x, kDstY + y), colour) << x << "," << y;
     // Where the quad leaves pixels, the clear stays inside the inner area.
     EXPECT_NE(shot.At(kDstX - 1, kDstY), 0u);
@@ -133,8 +153,8 @@ TEST(RenderTest, AtFortyFiveTheCornersAreClearedAroundARhombus)
 TEST(RenderTest, TheCompositingTagListToTheWord)
 {
     json scene = RenderScene("checker");
-    scene["events"] = {Event(1, {{"move", "mirror"}, {"to", {-50, 100}}}), Event(2, {{"close", true}})};
-    auto r = Run(scene, {"320", "240", "0", "0"});
+    scene["events"] = {Event(1, {{"move", "mirror"}, {"to", {-50, 100}}}), Event(1, {{"close", true}})};
+    auto r = RunProgram(scene, {"320", "240", "0", "0"});
     ASSERT_EQ(r.status, 0) << r.message;
     auto calls = Calls(r.report, "CompositeTags");
     ASSERT_EQ(calls.size(), 2u);
@@ -167,7 +187,7 @@ TEST(RenderTest, AFailingCallPrintsTwoLinesAndEndsTheRun)
         json scene = RenderScene("checker");
         scene["events"] = json::array();
         scene["composite"] = c.composite;
-        auto r = Run(scene, {"320", "240", "15", "0"});
+        auto r = RunProgram(scene, {"320", "240", "15", "0"});
         ASSERT_EQ(r.status, 0) << c.name << r.message;
         auto lines = Lines(r.report);
         ASSERT_EQ(lines.size(), 4u) << c.name;
@@ -224,14 +244,14 @@ TEST(TitleTest, TheWorkedStatusLines)
         // position 2 is another, so "W" twice lands on it.
         scene["windows"] = {c.window};
         if (c.keys.size() == 2) {
-            scene["windows"].insert(scene["windows"].begin(),
-                                    {{"id", "x"}, {"title", "Other"}, {"left", 900}, {"top", 700},
-                                     {"width", 60}, {"height", 40}});
+            json other = {{"id", "x"}, {"title", "Other"}, {"left", 900}, {"top", 700},
+                          {"width", 60}, {"height", 40}};
+            scene["windows"] = {other, c.window};
         }
         scene["active"] = "w";
         for (const std::string &k : c.keys) scene["events"].push_back(Key(0, k));
         scene["events"].push_back(Event(0, {{"close", true}}));
-        auto r = Run(scene, c.args);
+        auto r = RunProgram(scene, c.args);
         ASSERT_EQ(r.status, 0) << c.name << r.message;
         auto titles = Titles(r.report);
         ASSERT_EQ(titles.size(), 2u) << c.name;

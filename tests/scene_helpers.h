@@ -27,7 +27,7 @@ inline json BaseScene()
     })");
 }
 
-inline qmsim::RunResult Run(const json &scene, std::vector<std::string> args = {},
+inline qmsim::RunResult RunProgram(const json &scene, std::vector<std::string> args = {},
                             bool recordCalls = true)
 {
     qmsim::RunOptions options;

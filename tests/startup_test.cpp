@@ -28,7 +28,7 @@ json OpenTags(const json &report)
 
 TEST(StartupTest, TheTagListComesOutPairByPair)
 {
-    auto r = Run(Closing(BaseScene()));
+    auto r = RunProgram(Closing(BaseScene()));
     ASSERT_EQ(r.status, 0) << r.message;
     json tags = OpenTags(r.report);
     json expected = json::parse(R"([
@@ -45,7 +45,7 @@ TEST(StartupTest, TheTagListComesOutPairByPair)
 
 TEST(StartupTest, PromptAndPauseComeFirstAndTheSourceIsNamed)
 {
-    auto r = Run(Closing(BaseScene()), {"800", "600"});
+    auto r = RunProgram(Closing(BaseScene()), {"800", "600"});
     ASSERT_EQ(r.status, 0) << r.message;
     EXPECT_EQ(r.out,
               "Now click the window you want to clone within 10 secondes...\n"
@@ -85,7 +85,7 @@ TEST(StartupTest, CommandLineTable)
     for (const Case &c : cases) {
         json scene = BaseScene();
         scene["events"] = {Event(1, {{"close", true}})};
-        auto r = Run(scene, c.args);
+        auto r = RunProgram(scene, c.args);
         std::string label = ::testing::PrintToString(c.args);
         ASSERT_EQ(r.status, 0) << label << r.message;
         json tags = OpenTags(r.report);
@@ -116,7 +116,7 @@ TEST(StartupTest, CentringTruncatesTowardZero)
     for (const Case &c : cases) {
         json scene = Closing(BaseScene());
         scene["screens"][0]["width"] = c.screenWidth;
-        auto r = Run(scene, {c.width, "480"});
+        auto r = RunProgram(scene, {c.width, "480"});
         ASSERT_EQ(r.status, 0) << r.message;
         json tags = OpenTags(r.report);
         EXPECT_EQ(TagValue(tags, kWA_Left), c.left) << c.width;
@@ -128,7 +128,7 @@ TEST(StartupTest, CentringTruncatesTowardZero)
 
 TEST(StartupTest, TheFirstTitleIsTheProgramsUntilAFrameIsDrawn)
 {
-    auto r = Run(Closing(BaseScene()));
+    auto r = RunProgram(Closing(BaseScene()));
     auto titles = Titles(r.report);
     ASSERT_GE(titles.size(), 2u);
     EXPECT_EQ(titles[0], "Quadmirror - B.Norvelle");
@@ -139,7 +139,7 @@ TEST(StartupTest, AnUntitledSourceIsNamedAsTheStatusLineNamesIt)
 {
     json scene = Closing(BaseScene());
     scene["windows"][0]["title"] = nullptr;
-    auto r = Run(scene);
+    auto r = RunProgram(scene);
     EXPECT_EQ(Lines(r.report).at(1), "Source window is 'Screen' ");
 }
 
@@ -147,7 +147,7 @@ TEST(StartupTest, TheFocusTakenDuringThePauseIsTheSource)
 {
     json scene = Closing(BaseScene());
     scene["events"].push_back({{"tick", 100}, {"activate", "shell"}});
-    auto r = Run(scene);
+    auto r = RunProgram(scene);
     EXPECT_EQ(Lines(r.report).at(1), "Source window is 'Shell' ");
 }
 
@@ -157,7 +157,7 @@ TEST(StartupTest, NoActiveWindowFallsBackToTheFirstWindow)
     json scene = Closing(BaseScene());
     scene["active"] = nullptr;
     std::swap(scene["windows"][0], scene["windows"][1]);
-    auto r = Run(scene);
+    auto r = RunProgram(scene);
     ASSERT_EQ(r.status, 0) << r.message;
     EXPECT_EQ(Lines(r.report).at(1), "Source window is 'Shell' ");
     auto locks = Calls(r.report, "LockPubScreen");
@@ -191,7 +191,7 @@ TEST(StartupTest, FailuresPrintOneLineAndShutDown)
         {"a library missing", noLibrary, "ERROR: Cant open a library "},
     };
     for (const Failure &c : cases) {
-        auto r = Run(c.scene);
+        auto r = RunProgram(c.scene);
         ASSERT_EQ(r.status, 0) << c.name << r.message;
         auto lines = Lines(r.report);
         ASSERT_FALSE(lines.empty()) << c.name;
@@ -203,7 +203,7 @@ TEST(StartupTest, FailuresPrintOneLineAndShutDown)
     }
 
     // No screen is called "Workbench": the default public screen's size serves.
-    auto r = Run(Closing(noWorkbench));
+    auto r = RunProgram(Closing(noWorkbench));
     ASSERT_EQ(r.status, 0) << r.message;
     auto locks = Calls(r.report, "LockPubScreen");
     ASSERT_EQ(locks.size(), 2u);
@@ -222,7 +222,7 @@ TEST(StartupTest, ASourceOnAnotherScreen)
     scene["windows"].push_back({{"id", "brush"}, {"title", "Brush"}, {"screen", "Paint"},
                                 {"left", 10}, {"top", 10}, {"width", 200}, {"height", 150}});
     scene["active"] = "brush";
-    auto r = Run(scene);
+    auto r = RunProgram(scene);
     ASSERT_EQ(r.status, 0) << r.message;
     auto composites = Calls(r.report, "CompositeTags");
     ASSERT_EQ(composites.size(), 1u);
