@@ -1,5 +1,5 @@
-// Frames allocate nothing: every heap allocation is counted, and a run of
-// 1001 turns must make exactly as many as a run of one.
+// Frames allocate nothing: every heap allocation is counted through the
+// turns after the first.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,10 +7,12 @@
 #include <new>
 
 #include "qmsim/runner.h"
+#include "state/qm.h"
 
 extern "C" void *__libc_malloc(std::size_t);
 extern "C" void *__libc_calloc(std::size_t, std::size_t);
 extern "C" void *__libc_realloc(void *, std::size_t);
+extern "C" void __libc_free(void *);
 
 namespace {
 std::atomic<long> allocations{0};
@@ -42,16 +44,38 @@ void *operator new(std::size_t n)
 }
 
 void *operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p) noexcept { __libc_free(p); }
+void operator delete[](void *p) noexcept { __libc_free(p); }
+void operator delete(void *p, std::size_t) noexcept { __libc_free(p); }
+void operator delete[](void *p, std::size_t) noexcept { __libc_free(p); }
 
 namespace {
 
 using nlohmann::json;
 
-long AllocationsForTurns(int turns, const std::string &angle)
+std::atomic<long> counted{0};
+
+// The program's own loop, with the counter armed from the end of the first
+// turn to the end of the last.
+int CountingProgram(int, char **)
+{
+    IDOS->Delay(250);
+    if (StartQM("Quadmirror - B.Norvelle", 320, 240, 0, 0, 45.0f)) {
+        QM.copyinput = 1;
+        long start = 0;
+        for (int turn = 0; QM.Quit == 0; turn++) {
+            IDOS->Delay(QM.Skip);
+            WindowEventsQM();
+            NewDisplayQM();
+            if (turn == 0) start = allocations.load();
+        }
+        counted = allocations.load() - start;
+    }
+    CloseQM();
+    return 0;
+}
+
+TEST(AllocationTest, AThousandTurnsAllocateNothing)
 {
     json scene = json::parse(R"({
       "screens": [{"name": "Workbench", "width": 1024, "height": 768, "color": "#336699"}],
@@ -59,29 +83,24 @@ long AllocationsForTurns(int turns, const std::string &angle)
                    "height": 300, "pattern": "gradient"}],
       "active": "src"
     })");
-    // Input every turn too: a key that changes nothing, forwarded to the source.
-    scene["events"] = {{{"after_turn", turns}, {"close", true}}};
-    for (int t = 1; t < 1000 && t < turns; t += 97) scene["events"].push_back({{"after_turn", t}, {"key", "x"}});
+    // Input in every turn: keys acted on and moves, all forwarded to the
+    // source, whose owner replies them.
+    for (int t = 1; t <= 1000; t++) {
+        scene["events"].push_back({{"after_turn", t}, {"key", t % 2 ? "R" : "x"}});
+        scene["events"].push_back(
+            {{"after_turn", t}, {"message", {{"class", 0x10}, {"code", 0}, {"mouse", {t % 300, 50}}}}});
+    }
+    scene["events"].push_back({{"after_turn", 1001}, {"close", true}});
     qmsim::RunOptions options;
     options.record_calls = false;
-    long before = allocations.load();
-    auto result = qmsim::RunScene(scene, {"320", "240", angle, "0", "1"}, options);
-    long made = allocations.load() - before;
-    EXPECT_EQ(result.status, 0) << result.message;
-    EXPECT_EQ(result.report["turns"], turns);
-    return made;
-}
-
-TEST(AllocationTest, ThousandsOfTurnsAllocateNothingMoreThanOne)
-{
-    for (const char *angle : {"0", "45"}) {
-        long one = AllocationsForTurns(1, angle);
-        // The key events are part of the scene; compare like with like.
-        long many = AllocationsForTurns(1001, angle);
-        long again = AllocationsForTurns(2001, angle);
-        EXPECT_EQ(again - many, 0) << "1000 more turns at " << angle << " degrees allocated";
-        EXPECT_GT(one, 0) << "the counter must see the run's set-up";
-    }
+    counted = -1;
+    auto result = qmsim::RunProgram(scene, CountingProgram, {}, options);
+    ASSERT_EQ(result.status, 0) << result.message;
+    EXPECT_EQ(result.report["turns"], 1002);
+    EXPECT_EQ(result.report["dropped"], 0);
+    EXPECT_EQ(counted.load(), 0) << "heap allocations in 1001 turns after the first";
+    // The counter works: the run as a whole allocated.
+    EXPECT_GT(allocations.load(), 1000);
 }
 
 }  // namespace
