@@ -2,6 +2,7 @@
 // failure, and a release that gives back exactly what was obtained.
 #include <gtest/gtest.h>
 
+#include "platform/libraries.h"
 #include "scene_helpers.h"
 
 namespace {
@@ -143,6 +144,25 @@ TEST(LibrariesTest, AFailingStepReleasesExactlyWhatWasObtained)
         EXPECT_EQ(Lines(r.report).back(), "ERROR: Cant open a library ") << c.name;
         EXPECT_TRUE(r.report["errors"].empty()) << c.name << r.report["errors"].dump();
     }
+}
+
+// The release run before the open routine, and again after a release,
+// finds nothing of its own and calls nothing.
+TEST(LibrariesTest, ReleaseWithNothingObtainedDoesNothing)
+{
+    static int opened = -1;
+    auto program = [](int, char **) {
+        CloseAmigaLibraries();
+        opened = OpenAmigaLibraries();
+        CloseAmigaLibraries();
+        CloseAmigaLibraries();
+        return 0;
+    };
+    auto r = qmsim::RunProgram(BaseScene(), program, {});
+    ASSERT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(LibraryCalls(r.report), Concat(kOpenAll, kReleaseAll));
+    EXPECT_TRUE(r.report["errors"].empty()) << r.report["errors"].dump();
 }
 
 }  // namespace
