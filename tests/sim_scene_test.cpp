@@ -1,6 +1,7 @@
 // The scene loader: what it refuses, named by file and field, and what it
 // makes of what it takes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,12 @@
 namespace {
 
 using nlohmann::json;
+
+// A path of this process's own, so that tests run side by side never meet.
+std::string TempPath(const std::string &name)
+{
+    return ::testing::TempDir() + "qm" + std::to_string(getpid()) + "_" + name;
+}
 
 json Scene()
 {
@@ -27,12 +34,12 @@ int Nothing(int, char **) { return 0; }
 TEST(SceneTest, AFieldItCannotUseStopsTheRunAndIsNamed)
 {
     struct Case {
-        const char *patch;  // a JSON merge patch onto Scene()
+        const char *patch;  // top-level keys that replace Scene()'s
         const char *field;
         const char *what;
     } cases[] = {
         {R"({"colour": 1})", "colour", "unknown key"},
-        {R"({"screens": null})", "screens", "missing"},
+        {R"({"screens": null})", "screens", "expected a list"},
         {R"({"screens": []})", "screens", "at least one"},
         {R"({"screens": 5})", "screens", "expected a list"},
         {R"({"default_screen": "Nowhere"})", "default_screen", "no screen"},
@@ -51,7 +58,7 @@ TEST(SceneTest, AFieldItCannotUseStopsTheRunAndIsNamed)
     };
     for (const Case &c : cases) {
         json scene = Scene();
-        scene.merge_patch(json::parse(c.patch));
+        scene.update(json::parse(c.patch));
         qmsim::RunResult r = qmsim::RunProgram(scene, Nothing, {}, {}, "room.json");
         EXPECT_EQ(r.status, 2) << c.patch;
         EXPECT_EQ(r.message.rfind(std::string("room.json: ") + c.field + ": ", 0), 0u)
@@ -114,7 +121,7 @@ TEST(SceneTest, ABadItemOfAListIsNamedByItsIndex)
         {"snapshots", R"({"at_exit": true, "file": "a/b.png"})", "snapshots[0].file", "plain file name"},
         {"snapshots", R"({"at_exit": true})", "snapshots[0].file", "missing"},
         {"snapshots", R"({"at_exit": true, "file": "a.png", "window": "calc", "screen": "Other"})",
-         "snapshots[0].screen", "own screen"},
+         "snapshots[0].screen", "another screen"},
         {"snapshots", R"({"at_exit": true, "file": "a.png", "window": "ghost"})", "snapshots[0].window",
          "no window"},
         {"snapshots", R"({"at_exit": true, "file": "a.png", "screen": "Nowhere"})",
@@ -130,6 +137,19 @@ TEST(SceneTest, ABadItemOfAListIsNamedByItsIndex)
             << c.item << " -> " << r.message;
         EXPECT_NE(r.message.find(c.what), std::string::npos) << c.item << " -> " << r.message;
     }
+}
+
+TEST(SceneTest, ScreensAreTheOneKeyAllScenesNeed)
+{
+    json scene = Scene();
+    scene.erase("screens");
+    scene.erase("windows");
+    qmsim::RunResult r = qmsim::RunProgram(scene, Nothing, {}, {}, "room.json");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.message, "room.json: screens: missing");
+    r = qmsim::RunProgram(json::parse(R"({"screens": [{"name": "S", "width": 8, "height": 8}]})"),
+                          Nothing, {});
+    EXPECT_EQ(r.status, 0) << r.message;
 }
 
 TEST(SceneTest, TwoSnapshotsOfOneFileAreRefused)
@@ -152,20 +172,21 @@ TEST(SceneTest, WindowsOpenedByEventsAndTheMirrorCanBeNamed)
       {"after_turn": 0, "resize": "mirror", "to": [40, 40]},
       {"tick": 1, "activate": null}
     ])");
-    scene["snapshots"] = json::parse(R"([{"at_exit": true, "file": "m.png", "window": "mirror"}])");
+    scene["snapshots"] = json::parse(R"([{"at_exit": true, "file": "m.png", "window": "mirror"},
+      {"at_exit": true, "file": "c.png", "window": "calc", "screen": "Workbench"}])");
     qmsim::RunResult r = qmsim::RunProgram(scene, Nothing, {});
     EXPECT_EQ(r.status, 0) << r.message;
 }
 
 TEST(SceneTest, AFileItCannotReadOrParseIsStatusTwo)
 {
-    std::string missing = ::testing::TempDir() + "qm_no_such_scene.json";
+    std::string missing = TempPath("no_such_scene.json");
     std::remove(missing.c_str());
     qmsim::RunResult r = qmsim::RunSceneFile(missing, {});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.message, missing + ": cannot read");
 
-    std::string broken = ::testing::TempDir() + "qm_broken_scene.json";
+    std::string broken = TempPath("broken_scene.json");
     std::ofstream(broken) << "{\"screens\": [";
     r = qmsim::RunSceneFile(broken, {});
     EXPECT_EQ(r.status, 2);

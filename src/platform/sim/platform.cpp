@@ -1,0 +1,230 @@
+// Building the machine, the running platform, and the handles' records.
+#include "platform/sim/platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/sim/paint.h"
+#include "platform/sim/text.h"
+
+namespace sim {
+
+namespace {
+
+// The one platform the interface calls reach.
+Platform *running = nullptr;
+
+std::size_t LargestScreen(const Config &config)
+{
+    std::size_t largest = 0;
+    for (const ScreenSpec &s : config.screens)
+        largest = std::max(largest, static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
+    return largest;
+}
+
+}  // namespace
+
+std::vector<LibrarySpec> StandardLibraries()
+{
+    std::vector<LibrarySpec> set;
+    for (const char *name : {"exec.library", "dos.library", "graphics.library", "intuition.library",
+                             "utility.library", "gadtools.library", "Picasso96API.library"})
+        set.push_back({name});
+    return set;
+}
+
+Platform::Platform(Config config)
+    : config_(std::move(config)),
+      recorder_(config_.recordCalls, clock_),
+      pool_(&replyPort_),
+      compositor_(config_.compositeFailAt, config_.compositeCode, config_.maxSize,
+                  LargestScreen(config_))
+{
+    for (const LibrarySpec &spec : config_.libraries) {
+        auto record = std::make_unique<LibRecord>();
+        record->name = spec.name;
+        record->reported = "base:" + spec.name;
+        record->present = spec.present;
+        record->mainInterface = spec.mainInterface;
+        struct Library &base = *record->Base();
+        base.lib_Name = record->name.c_str();
+        base.lib_Version = spec.version;
+        base.Platform = record.get();
+        if (spec.name == "exec.library") exec_ = record.get();
+        if (spec.name == "intuition.library") intuition_ = record.get();
+        libraries_.push_back(std::move(record));
+    }
+    LibRecord *dos = nullptr;
+    for (auto &record : libraries_)
+        if (record->name == "dos.library") dos = record.get();
+    if (!exec_ || !dos || !intuition_ || config_.screens.empty())
+        throw std::invalid_argument("a machine needs exec, dos, intuition and a screen");
+    startupExec_ = &AddInterface(ExecIFace{}, *exec_, "iface:exec.library#startup");
+    startupDos_ = &AddInterface(DOSIFace{}, *dos, "iface:dos.library#startup");
+    startupExec_->startup = startupDos_->startup = true;
+
+    for (const ScreenSpec &spec : config_.screens) {
+        auto record = std::make_unique<ScreenRecord>();
+        record->name = spec.name;
+        record->reported = "screen:" + Latin1ToUtf8(spec.name);
+        record->bitmapReported = "bitmap:" + Latin1ToUtf8(spec.name);
+        record->color = spec.color;
+        record->screen.Width = static_cast<int16>(spec.width);
+        record->screen.Height = static_cast<int16>(spec.height);
+        record->screen.Title = record->name.c_str();
+        record->screen.Platform = record.get();
+        record->bitmap.width = spec.width;
+        record->bitmap.height = spec.height;
+        record->bitmap.pixels.assign(static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height), 0);
+        record->bitmap.screen = record.get();
+        screens_.push_back(std::move(record));
+    }
+    // Listed first is frontmost: each later one goes behind.
+    for (const WindowSpec &spec : config_.windows) OpenSceneWindow(spec, false);
+    if (config_.active)
+        if (WinRecord *w = WinById(*config_.active)) SetActive(&w->window);
+    for (auto &screen : screens_) Repaint(*screen);
+
+    for (const EventSpec &event : config_.events)
+        (event.afterTurn ? byTurn_ : byTick_).push_back(&event);
+    auto by = [](const EventSpec *a, const EventSpec *b) { return a->when < b->when; };
+    std::stable_sort(byTurn_.begin(), byTurn_.end(), by);
+    std::stable_sort(byTick_.begin(), byTick_.end(), by);
+    shotTaken_.assign(config_.snapshots.size(), false);
+}
+
+Platform::~Platform()
+{
+    if (running == this) running = nullptr;
+}
+
+struct Library *Platform::ExecBase() { return exec_->Base(); }
+struct ExecIFace *Platform::StartupExec() { return &std::get<ExecIFace>(startupExec_->object); }
+struct DOSIFace *Platform::StartupDos() { return &std::get<DOSIFace>(startupDos_->object); }
+
+IfaceRecord &Platform::AddInterface(AnyInterface object, LibRecord &library, std::string reported)
+{
+    auto record = std::make_unique<IfaceRecord>(IfaceRecord{object, std::move(reported)});
+    struct Interface *iface = record->Get();
+    iface->LibBase = library.Base();
+    iface->Version = 1;
+    iface->Platform = record.get();
+    interfaces_.push_back(std::move(record));
+    return *interfaces_.back();
+}
+
+CallEntry Platform::Begin(const struct Interface *via, const char *call)
+{
+    call_ = call;
+    IfaceRecord *record = IfaceOf(via);
+    CallEntry entry = recorder_.Call(record ? std::string_view(record->reported) : "unknown", call);
+    if (!record)
+        Error("call through an interface the platform did not hand out");
+    else if (record->dropped)
+        Error("call through " + record->reported + ", which was already dropped");
+    return entry;
+}
+
+void Platform::Error(const std::string &what) { recorder_.Error(call_, what); }
+
+void Platform::Note(const std::string &where, const std::string &what)
+{
+    notes_.push_back(where + " (tick " + std::to_string(clock_) + "): " + what + "; ignored");
+}
+
+const struct BitMap *Platform::ScreenBitmap(std::string_view name) const
+{
+    ScreenRecord *screen = ScreenNamed(name);
+    return screen ? &screen->bitmap : nullptr;
+}
+
+struct Screen *Platform::FindScreen(std::string_view name)
+{
+    ScreenRecord *screen = ScreenNamed(name);
+    return screen ? &screen->screen : nullptr;
+}
+
+struct Window *Platform::FindWindow(std::string_view id)
+{
+    WinRecord *w = WinById(id);
+    return w ? &w->window : nullptr;
+}
+
+LibRecord *Platform::LibOf(const struct Library *library) const
+{
+    for (auto &r : libraries_)
+        if (library && r->Base() == library) return r.get();
+    return nullptr;
+}
+
+IfaceRecord *Platform::IfaceOf(const struct Interface *iface) const
+{
+    for (auto &r : interfaces_)
+        if (iface && r->Get() == iface) return r.get();
+    return nullptr;
+}
+
+ScreenRecord *Platform::ScreenOf(const struct Screen *screen) const
+{
+    for (auto &r : screens_)
+        if (screen && &r->screen == screen) return r.get();
+    return nullptr;
+}
+
+ScreenRecord *Platform::ScreenNamed(std::string_view name) const
+{
+    for (auto &r : screens_)
+        if (r->name == name) return r.get();
+    return nullptr;
+}
+
+ScreenRecord *Platform::ScreenOfBitmap(const struct BitMap *bitmap) const
+{
+    for (auto &r : screens_)
+        if (bitmap && &r->bitmap == bitmap) return r.get();
+    return nullptr;
+}
+
+WinRecord *Platform::WinOf(const struct Window *window) const
+{
+    for (auto &r : windows_)
+        if (window && &r->window == window) return r.get();
+    return nullptr;
+}
+
+WinRecord *Platform::WinOfRPort(const struct RastPort *rport) const
+{
+    for (auto &r : windows_)
+        if (rport && &r->rport == rport) return r.get();
+    return nullptr;
+}
+
+WinRecord *Platform::WinOfPort(const struct MsgPort *port) const
+{
+    for (auto &r : windows_)
+        if (port && &r->port == port) return r.get();
+    return nullptr;
+}
+
+WinRecord *Platform::WinById(std::string_view id) const
+{
+    for (auto &r : windows_)
+        if (r->id == id) return r.get();
+    return nullptr;
+}
+
+Platform &Current()
+{
+    if (!running) {
+        std::fputs("sim: a platform call with no platform running\n", stderr);
+        std::abort();
+    }
+    return *running;
+}
+
+Running::Running(Platform &platform) : previous_(running) { running = &platform; }
+
+Running::~Running() { running = previous_; }
+
+}  // namespace sim

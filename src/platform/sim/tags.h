@@ -1,0 +1,27 @@
+// Tag lists: lookup, and the form the report shows them in.
+#pragma once
+
+#include <cstddef>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/types.h"
+
+namespace sim {
+
+// The first item of tag before TAG_DONE; none when absent.
+const struct TagItem *FindTag(const struct TagItem *tags, Tag tag);
+
+// [tag, value] pairs without TAG_DONE, numbers as unsigned 32-bit values;
+// null for no list.
+nlohmann::json PlainTagsJson(const struct TagItem *tags);
+// The same, with WA_Title as its text.
+nlohmann::json WindowTagsJson(const struct TagItem *tags);
+// The same, with COMPTAG_VertexArray as NumTriangles * 3 vertices of five
+// numbers each (none when NumTriangles is absent).
+nlohmann::json CompositeTagsJson(const struct TagItem *tags);
+
+// count vertices of five floats each, read from the program's memory.
+nlohmann::json VerticesJson(const void *vertices, std::size_t count);
+
+}  // namespace sim

@@ -1,0 +1,177 @@
+#include "qmsim/runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "platform/libraries.h"
+#include "platform/sim/platform.h"
+#include "platform/sim/text.h"
+#include "qmsim/capture.h"
+#include "qmsim/png.h"
+#include "qmsim/scene.h"
+#include "state/qm.h"
+
+namespace qmsim {
+
+using nlohmann::json;
+
+namespace {
+
+struct Outcome {
+    std::optional<int> exitCode;
+    std::string limit;  // why the run was cut off, if it was
+    std::string out;
+};
+
+Outcome Run(sim::Platform &platform, const Program &program, const std::vector<std::string> &args)
+{
+    Outcome outcome;
+    sim::Running running(platform);
+    StartupAmigaLibraries(platform.ExecBase(), platform.StartupExec(), platform.StartupDos());
+    std::vector<std::string> words{"quadmirror"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    StdoutCapture capture;
+    try {
+        outcome.exitCode = program(static_cast<int>(words.size()), argv.data());
+    } catch (const sim::RunLimit &limit) {
+        outcome.limit = limit.what();
+    }
+    outcome.out = capture.Finish();
+    platform.Finish(!outcome.exitCode);
+    return outcome;
+}
+
+json Report(const sim::Platform &platform, const Outcome &outcome)
+{
+    const sim::Recorder &r = platform.Record();
+    return {
+        {"exit_code", outcome.exitCode ? json(*outcome.exitCode) : json(nullptr)},
+        {"ticks", platform.Clock()},
+        {"turns", platform.Turns()},
+        {"dropped", platform.Dropped()},
+        {"stdout", OutputLines(outcome.out)},
+        {"calls", r.Calls()},
+        {"titles", r.Titles()},
+        {"forwarded", r.ForwardedMessages()},
+        {"pixels", r.Pixels()},
+        {"errors", r.Errors()},
+    };
+}
+
+std::string Misuses(const json &errors)
+{
+    const json &first = errors.front();
+    std::ostringstream text;
+    text << "the platform caught " << errors.size() << (errors.size() == 1 ? " misuse" : " misuses")
+         << "; the first, at tick " << first["tick"].get<int64_t>() << " in "
+         << first["call"].get<std::string>() << ": " << first["what"].get<std::string>();
+    return text.str();
+}
+
+std::string WriteSnapshots(const std::string &dir, const std::vector<Snapshot> &shots)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return "cannot make " + dir + ": " + ec.message();
+    for (const Snapshot &shot : shots) {
+        std::string problem = WritePng((std::filesystem::path(dir) / shot.file).string(), shot);
+        if (!problem.empty()) return problem;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ReportText(const json &report)
+{
+    using FloatJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
+                                           std::uint64_t, float>;
+    return FloatJson(report).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::vector<std::string> OutputLines(const std::string &bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back(sim::Latin1ToUtf8(std::string_view(bytes).substr(start, end - start)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+RunResult RunProgram(const json &scene, const Program &program, const std::vector<std::string> &args,
+                     const RunOptions &options, const std::string &sceneName)
+{
+    RunResult result;
+    sim::Config config;
+    try {
+        config = LoadScene(scene);
+    } catch (const SceneError &e) {
+        result.status = 2;
+        result.message = sceneName + ": " + (e.Field().empty() ? "" : e.Field() + ": ") + e.what();
+        return result;
+    }
+    config.recordCalls = options.record_calls;
+
+    sim::Platform platform(std::move(config));
+    Outcome outcome = Run(platform, program, args);
+    for (const std::string &note : platform.Notes()) std::cerr << "qmsim: " << sceneName << ": " << note << "\n";
+    result.report = Report(platform, outcome);
+    result.out = std::move(outcome.out);
+    result.snapshots = std::move(platform.Snapshots());
+
+    const json &errors = result.report["errors"];
+    if (!outcome.limit.empty()) {
+        result.status = 3;
+        result.message = outcome.limit + " at tick " + std::to_string(platform.Clock());
+        if (!errors.empty()) result.message += "; " + Misuses(errors);
+    } else if (!errors.empty()) {
+        result.status = 3;
+        result.message = Misuses(errors);
+    }
+    if (!options.snapshot_dir.empty()) {
+        std::string problem = WriteSnapshots(options.snapshot_dir, result.snapshots);
+        if (!problem.empty()) {
+            result.status = 2;
+            result.message = result.message.empty() ? problem : result.message + "; " + problem;
+        }
+    }
+    return result;
+}
+
+RunResult RunScene(const json &scene, const std::vector<std::string> &args, const RunOptions &options,
+                   const std::string &sceneName)
+{
+    return RunProgram(scene, MainQM, args, options, sceneName);
+}
+
+RunResult RunSceneFile(const std::string &path, const std::vector<std::string> &args,
+                       const RunOptions &options)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        RunResult result;
+        result.status = 2;
+        result.message = path + ": cannot read";
+        return result;
+    }
+    json scene = json::parse(in, nullptr, false);
+    if (scene.is_discarded()) {
+        RunResult result;
+        result.status = 2;
+        result.message = path + ": not JSON";
+        return result;
+    }
+    return RunScene(scene, args, options, path);
+}
+
+}  // namespace qmsim
