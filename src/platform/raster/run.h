@@ -1,0 +1,30 @@
+// Internal to the compositor: fills one horizontal run of a triangle.
+#pragma once
+
+#include "platform/raster/raster.h"
+#include "platform/raster/span.h"
+#include "platform/raster/triangle.h"
+
+namespace raster::detail {
+
+// Longest run whose texture steps are rounded to 16.16: the walk drifts by
+// at most half a unit per pixel, so this bounds the drift to 1/256 pixel.
+inline constexpr int kMaxRoundedRun = 512;
+
+struct RunContext {
+    Image dst;
+    Source src;
+    TexMap map;
+    SpanFn kernel;
+    bool bilinear;
+};
+
+// True when the map's steps along x are exact in 16.16, so runs of any
+// length walk without drift.
+bool ExactSteps(const TexMap &map);
+
+// Draws pixels [x0, x1) of row py; at most kMaxRoundedRun of them unless the
+// map has ExactSteps.
+void DrawRun(const RunContext &ctx, int py, int x0, int x1);
+
+}  // namespace raster::detail
