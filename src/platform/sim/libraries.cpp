@@ -61,7 +61,11 @@ struct Interface *Platform::GetInterface(struct Library *base, CONST_STRPTR name
 
     library->obtained++;
     std::string reported = "iface:" + library->name;
-    if (library->obtained > 1) reported += "#" + std::to_string(library->obtained);
+    if (library->obtained > 1) {
+        // Appended in two steps: GCC 12 sees a false overlap in "#" + text at -O3.
+        reported += '#';
+        reported += std::to_string(library->obtained);
+    }
     return AddInterface(InterfaceFor(library->name), *library, std::move(reported)).Get();
 }
 
