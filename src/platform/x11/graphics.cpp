@@ -1,0 +1,150 @@
+// graphics and Picasso96API: compositing the screen into the program's own
+// windows, fills, and single pixels.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/x11/platform.h"
+#include "platform/x11/xsend.h"
+
+using qmx::g_platform;
+
+namespace {
+
+// CompositeTags' results.
+enum : uint32 {
+    kDrawn = 0,
+    kUnsupportedOperator = 1,  // any op but COMPOSITE_Src
+    kBadArguments = 2,         // no bitmap, no vertices, another vertex format, too many
+    kNotOurWindow = 3,         // the destination is not an open window of this program
+    kDrawingFailed = 4,        // the server refused, or memory ran out
+    kNoDisplay = 5,
+};
+
+constexpr uint32 kMostTriangles = 1u << 16;
+
+struct Span {
+    int64_t x0, y0, x1, y1;
+};
+
+Span Intersect(Span a, Span b)
+{
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+qmx::WindowRecord *OpenOwn(const struct RastPort *rp)
+{
+    auto *r = rp ? static_cast<qmx::WindowRecord *>(rp->Platform) : nullptr;
+    return r && r->own && !r->closed ? r : nullptr;
+}
+
+// Where a RastPort's (0, 0) lies in the client area: the inner top-left
+// with GimmeZeroZero, the outer one otherwise.
+void Origin(const qmx::WindowRecord &r, int64_t *x, int64_t *y)
+{
+    const bool inner = r.own && r.gimmeZeroZero;
+    *x = inner ? 0 : -(int64_t)r.window.BorderLeft;
+    *y = inner ? 0 : -(int64_t)r.window.BorderTop;
+}
+
+}  // namespace
+
+uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct BitMap *destination,
+                                    const struct TagItem *tags)
+{
+    qmx::Platform &p = *g_platform;
+    if (!p.conn || !p.drawer) return kNoDisplay;
+    if (op != COMPOSITE_Src) return kUnsupportedOperator;
+
+    const void *array = nullptr;
+    uint32 format = 0, triangles = 0, flags = 0;
+    bool haveRect[4] = {};
+    int32 rect[4] = {};
+    for (const struct TagItem *t = tags; t && t->ti_Tag != TAG_DONE; ++t) {
+        const int32 n = (int32)(uint32)t->ti_Data;
+        switch (t->ti_Tag) {
+        case COMPTAG_VertexArray: array = reinterpret_cast<const void *>(t->ti_Data); break;
+        case COMPTAG_VertexFormat: format = (uint32)t->ti_Data; break;
+        case COMPTAG_NumTriangles: triangles = (uint32)t->ti_Data; break;
+        case COMPTAG_Flags: flags = (uint32)t->ti_Data; break;
+        case COMPTAG_DestX: rect[0] = n, haveRect[0] = true; break;
+        case COMPTAG_DestY: rect[1] = n, haveRect[1] = true; break;
+        case COMPTAG_DestWidth: rect[2] = n, haveRect[2] = true; break;
+        case COMPTAG_DestHeight: rect[3] = n, haveRect[3] = true; break;
+        default: break;
+        }
+    }
+    if (!source || !destination || !array || format != COMPVF_STW0_Present ||
+        triangles > kMostTriangles)
+        return kBadArguments;
+    qmx::WindowRecord *w = destination->window;
+    if (!w || !w->own || w->closed) return kNotOurWindow;
+
+    // Only the window's inner area is drawn into, whatever the rectangle.
+    const qmx::Box inner = w->Inner();
+    const Span area{inner.x, inner.y, (int64_t)inner.x + inner.w, (int64_t)inner.y + inner.h};
+    Span dest = area;
+    if (haveRect[0]) dest.x0 = rect[0];
+    if (haveRect[1]) dest.y0 = rect[1];
+    if (haveRect[2]) dest.x1 = dest.x0 + rect[2];
+    if (haveRect[3]) dest.y1 = dest.y0 + rect[3];
+    const Span clip = Intersect(dest, area);
+    if (triangles == 0 || clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return kDrawn;
+
+    const std::size_t count = (std::size_t)triangles * 3;
+    p.vertices.resize(count);
+    std::memcpy(p.vertices.data(), array, count * sizeof(raster::TexVertex));
+    for (raster::TexVertex &v : p.vertices) {
+        v.x -= (float)inner.x;
+        v.y -= (float)inner.y;
+    }
+    qmx::CompositeJob job;
+    job.window = w->xwin;
+    job.width = inner.w;
+    job.height = inner.h;
+    job.vertices = p.vertices.data();
+    job.count = count;
+    job.clip = {(int)(clip.x0 - inner.x), (int)(clip.y0 - inner.y), (int)(clip.x1 - inner.x),
+                (int)(clip.y1 - inner.y)};
+    job.bilinear = (flags & COMPFLAG_SrcFilter) != 0;
+    if (!p.drawer->Composite(job)) return kDrawingFailed;
+
+    const auto now = std::chrono::steady_clock::now();
+    if (p.stats.frames++ == 0) p.stats.first = now;
+    p.stats.last = now;
+    return kDrawn;
+}
+
+void GraphicsIFace::WaitBlit()
+{
+    if (g_platform->drawer) g_platform->drawer->Finish();
+}
+
+int32 GraphicsIFace::WritePixel(struct RastPort *rp, int16 x, int16 y)
+{
+    qmx::Platform &p = *g_platform;
+    auto *r = rp ? static_cast<qmx::WindowRecord *>(rp->Platform) : nullptr;
+    if (!p.conn || !r || r->closed) return -1;
+    int64_t ox, oy;
+    Origin(*r, &ox, &oy);
+    const int64_t cx = x + ox, cy = y + oy;
+    const qmx::Box inner = r->Inner();
+    if (cx < 0 || cy < 0 || cx >= inner.w || cy >= inner.h) return -1;
+    // Pen 1 of the default palette: black.
+    return qmx::DrawPoint(*p.conn, r->xwin, (int)cx, (int)cy, 0x000000) ? 0 : -1;
+}
+
+void P96IFace::p96RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 maxX, int32 maxY,
+                           uint32 color)
+{
+    qmx::Platform &p = *g_platform;
+    qmx::WindowRecord *r = OpenOwn(rp);
+    if (!r || !p.drawer) return;
+    int64_t ox, oy;
+    Origin(*r, &ox, &oy);
+    const qmx::Box inner = r->Inner();
+    const Span fill = Intersect({minX + ox, minY + oy, (int64_t)maxX + 1 + ox, (int64_t)maxY + 1 + oy},
+                                {0, 0, inner.w, inner.h});
+    if (fill.x0 >= fill.x1 || fill.y0 >= fill.y1) return;
+    p.drawer->Fill(r->xwin, inner.w, inner.h,
+                   {(int)fill.x0, (int)fill.y0, (int)fill.x1, (int)fill.y1}, color & 0xFFFFFF);
+}

@@ -1,0 +1,83 @@
+#include "platform/x11/platform.h"
+
+#include <cstdlib>
+
+namespace qmx {
+
+Platform *g_platform = nullptr;
+
+namespace {
+
+void Name(Library &lib, const char *name, uint16 version)
+{
+    lib.lib_Name = name;
+    lib.lib_Version = version;
+}
+
+}  // namespace
+
+Platform::Platform(std::unique_ptr<Conn> c) : conn(std::move(c))
+{
+    Name(exec, "exec.library", 54);
+    Name(dos, "dos.library", 54);
+    Name(graphics, "graphics.library", 54);
+    Name(intuition.LibNode, "intuition.library", 54);
+    Name(utility, "utility.library", 54);
+    Name(gadtools, "gadtools.library", 54);
+    Name(p96, "Picasso96API.library", 54);
+    startupExec.LibBase = &exec;
+    startupExec.Version = 1;
+    startupDos.LibBase = &dos;
+    startupDos.Version = 1;
+
+    screen.Title = "Workbench";
+    if (!conn) return;
+    screen.Width = (int16)conn->ScreenWidth();
+    screen.Height = (int16)conn->ScreenHeight();
+    tracker = std::make_unique<Tracker>(*conn, screen, intuition, screenBitmap);
+    tracker->Start();
+    const char *path = std::getenv("QUADMIRROR_DRAW");
+    drawer = MakeDrawer(*conn, path ? path : "");
+}
+
+Platform::~Platform()
+{
+    for (OwnedInterface &o : interfaces) o.destroy(o.iface);
+    if (tracker) {
+        tracker->CloseOwn([&](WindowRecord &r) {
+            if (drawer) drawer->Forget(r.xwin);
+            Empty(r.port, pool);
+        });
+    }
+    drawer.reset();
+    tracker.reset();
+}
+
+void Post(Platform &p, WindowRecord &w, uint32 cls, uint16 code, uint16 qualifier)
+{
+    if (!(w.idcmp & cls) || w.closed) return;
+    const int16 mx = (int16)(w.pointerX + w.window.BorderLeft);
+    const int16 my = (int16)(w.pointerY + w.window.BorderTop);
+    if (cls == IDCMP_MOUSEMOVE) {
+        if (IntuiMessage *waiting = WaitingMove(w.port)) {
+            waiting->MouseX = mx;
+            waiting->MouseY = my;
+            waiting->Qualifier = qualifier;
+            return;
+        }
+    }
+    IntuiMessage *m = p.pool.Take();
+    if (!m) {
+        p.stats.dropped++;
+        return;
+    }
+    m->Class = cls;
+    m->Code = code;
+    m->Qualifier = qualifier;
+    m->MouseX = mx;
+    m->MouseY = my;
+    m->IDCMPWindow = &w.window;
+    Enqueue(w.port, &m->ExecMessage);
+}
+
+}  // namespace qmx

@@ -1,0 +1,63 @@
+// The one running platform: the connection, the library set's objects, the
+// screen, the window records, the message pool and the drawing.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "platform/libraries.h"
+#include "platform/x11/ports.h"
+#include "platform/x11/tracker.h"
+#include "platform/x11/xdraw.h"
+
+namespace qmx {
+
+struct Stats {
+    unsigned long frames = 0;  // composites drawn
+    unsigned long dropped = 0; // input lost to a full pool
+    std::chrono::steady_clock::time_point first, last;
+};
+
+struct OwnedInterface {
+    struct Interface *iface;
+    void (*destroy)(struct Interface *);
+};
+
+struct Platform {
+    // conn is none without a display; then only exec and dos work.
+    explicit Platform(std::unique_ptr<Conn> conn);
+    ~Platform();
+    Platform(const Platform &) = delete;
+    Platform &operator=(const Platform &) = delete;
+
+    // Handles the events waiting, then brings the records up to date.
+    void Pump();
+    // Blocks for ticks of 20 ms, pumping events meanwhile.
+    void Wait(int32 ticks);
+
+    std::unique_ptr<Conn> conn;  // first: everything below uses it
+
+    struct Library exec{}, dos{}, graphics{}, utility{}, gadtools{}, p96{};
+    struct IntuitionBase intuition{};
+    struct ExecIFace startupExec{};
+    struct DOSIFace startupDos{};
+    std::vector<OwnedInterface> interfaces;
+
+    struct Screen screen{};
+    struct BitMap screenBitmap{};
+    MessagePool pool;
+    std::unique_ptr<Tracker> tracker;
+    std::unique_ptr<Drawer> drawer;
+    std::vector<raster::TexVertex> vertices;  // reused by every composite
+    Stats stats;
+};
+
+// Reached by the interfaces' member functions.
+extern Platform *g_platform;
+
+// Hands an input message to the window's port, or merges a mouse move into
+// one still waiting there.
+void Post(Platform &p, WindowRecord &window, uint32 cls, uint16 code, uint16 qualifier);
+
+}  // namespace qmx

@@ -1,0 +1,85 @@
+#include "platform/x11/ports.h"
+
+#include <functional>
+
+namespace qmx {
+
+MessagePool::MessagePool()
+{
+    for (IntuiMessage &m : messages_) m.ExecMessage.Platform = this;
+}
+
+IntuiMessage *MessagePool::Take()
+{
+    for (int i = 0; i < kSize; i++) {
+        if (out_[i]) continue;
+        out_[i] = true;
+        IntuiMessage &m = messages_[i];
+        m = IntuiMessage{};
+        m.ExecMessage.Platform = this;
+        return &m;
+    }
+    return nullptr;
+}
+
+bool MessagePool::Owns(const Message *message) const
+{
+    // Pointers into different objects compare only through std::less.
+    const auto *im = reinterpret_cast<const IntuiMessage *>(message);
+    std::less<const IntuiMessage *> before;
+    return message && message->Platform == this && !before(im, messages_.data()) &&
+           before(im, messages_.data() + kSize);
+}
+
+void MessagePool::Give(Message *message)
+{
+    if (!Owns(message)) return;
+    const auto *im = reinterpret_cast<const IntuiMessage *>(message);
+    out_[(std::size_t)(im - messages_.data())] = false;
+}
+
+int MessagePool::Out() const
+{
+    int n = 0;
+    for (bool o : out_) n += o;
+    return n;
+}
+
+void Enqueue(MsgPort &port, Message *message)
+{
+    message->mn_Succ = nullptr;
+    if (port.tail)
+        port.tail->mn_Succ = message;
+    else
+        port.head = message;
+    port.tail = message;
+}
+
+Message *Dequeue(MsgPort &port)
+{
+    Message *m = port.head;
+    if (!m) return nullptr;
+    port.head = m->mn_Succ;
+    if (!port.head) port.tail = nullptr;
+    m->mn_Succ = nullptr;
+    return m;
+}
+
+IntuiMessage *WaitingMove(MsgPort &port)
+{
+    if (!port.tail) return nullptr;
+    auto *im = reinterpret_cast<IntuiMessage *>(port.tail);
+    return im->Class == IDCMP_MOUSEMOVE ? im : nullptr;
+}
+
+void Empty(MsgPort &port, MessagePool &pool)
+{
+    while (Message *m = Dequeue(port)) {
+        if (m->mn_ReplyPort)
+            Enqueue(*m->mn_ReplyPort, m);
+        else
+            pool.Give(m);
+    }
+}
+
+}  // namespace qmx

@@ -1,0 +1,30 @@
+// The X11 platform as the start-up sees it: built around the display named
+// by DISPLAY (or without one, when exec and dos still work), running while
+// the object lives.
+#pragma once
+
+#include <memory>
+
+#include "platform/libraries.h"
+
+namespace qmx {
+
+struct Platform;
+
+class Session {
+public:
+    Session();
+    // With QUADMIRROR_STATS=1 prints the frame count and rate to stderr.
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    struct Library *SysBase();
+    struct ExecIFace *StartupExec();
+    struct DOSIFace *StartupDos();
+
+private:
+    std::unique_ptr<Platform> platform_;
+};
+
+}  // namespace qmx

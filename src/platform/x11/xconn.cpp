@@ -1,0 +1,154 @@
+// Opening the display, its atoms, and the error handlers.
+#include <X11/extensions/Xrender.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/x11/xlib.h"
+
+namespace qmx {
+
+namespace {
+
+// Xlib's error handler is a bare function without user data, so the count
+// it keeps has to live here.
+unsigned long g_errors = 0;
+
+int ForgivingErrorHandler(Display *, XErrorEvent *error)
+{
+    g_errors++;
+    // A window that went away between two requests is everyday business for
+    // a program that watches other programs' windows.
+    switch (error->error_code) {
+    case BadWindow:
+    case BadDrawable:
+    case BadMatch:
+    case BadAccess:
+    case BadPixmap:
+        break;
+    default:
+        std::fprintf(stderr, "quadmirror: X error %d on request %d.%d\n", error->error_code,
+                     error->request_code, error->minor_code);
+    }
+    return 0;
+}
+
+[[noreturn]] void ConnectionLost()
+{
+    static const char line[] = "ERROR: Lost the connection to the X server\n";
+    // Whatever Xlib was doing is dead; only async-safe calls from here on.
+    ssize_t written = write(STDOUT_FILENO, line, sizeof line - 1);
+    (void)written;
+    _exit(0);
+}
+
+void ExitHandler(Display *, void *) { ConnectionLost(); }
+int IOErrorHandler(Display *) { ConnectionLost(); }
+
+void InternAtoms(Display *dpy, Atoms &a)
+{
+    struct Named {
+        const char *name;
+        Atom *atom;
+    } names[] = {
+        {"WM_PROTOCOLS", &a.wmProtocols},
+        {"WM_DELETE_WINDOW", &a.wmDeleteWindow},
+        {"WM_STATE", &a.wmState},
+        {"UTF8_STRING", &a.utf8String},
+        {"COMPOUND_TEXT", &a.compoundText},
+        {"_NET_WM_NAME", &a.netWmName},
+        {"_NET_FRAME_EXTENTS", &a.netFrameExtents},
+        {"_NET_CLIENT_LIST", &a.netClientList},
+        {"_NET_ACTIVE_WINDOW", &a.netActiveWindow},
+        {"_NET_SUPPORTING_WM_CHECK", &a.netSupportingWmCheck},
+        {"_NET_WM_PID", &a.netWmPid},
+        {"_NET_REQUEST_FRAME_EXTENTS", &a.netRequestFrameExtents},
+        {"_MOTIF_WM_HINTS", &a.motifWmHints},
+    };
+    constexpr int count = sizeof names / sizeof names[0];
+    char *list[count];
+    Atom atoms[count];
+    for (int i = 0; i < count; i++) list[i] = const_cast<char *>(names[i].name);
+    XInternAtoms(dpy, list, count, False, atoms);
+    for (int i = 0; i < count; i++) *names[i].atom = atoms[i];
+}
+
+}  // namespace
+
+std::unique_ptr<Conn> Conn::Open(std::string *why)
+{
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        const char *name = XDisplayName(nullptr);
+        *why = name && *name ? std::string("cannot open display '") + name + "'" : "no display: DISPLAY is not set";
+        return nullptr;
+    }
+    int eventBase = 0, errorBase = 0;
+    if (!XRenderQueryExtension(dpy, &eventBase, &errorBase)) {
+        *why = "the display has no RENDER extension";
+        XCloseDisplay(dpy);
+        return nullptr;
+    }
+    XSetErrorHandler(ForgivingErrorHandler);
+    XSetIOErrorHandler(IOErrorHandler);
+    XSetIOErrorExitHandler(dpy, ExitHandler, nullptr);
+
+    auto x = std::make_unique<XState>();
+    x->dpy = dpy;
+    x->screen = DefaultScreen(dpy);
+    x->root = RootWindow(dpy, x->screen);
+    x->visual = DefaultVisual(dpy, x->screen);
+    x->depth = DefaultDepth(dpy, x->screen);
+    x->width = DisplayWidth(dpy, x->screen);
+    x->height = DisplayHeight(dpy, x->screen);
+    InternAtoms(dpy, x->atoms);
+    return std::unique_ptr<Conn>(new Conn(std::move(x)));
+}
+
+Conn::Conn(std::unique_ptr<XState> x) : x_(std::move(x)) {}
+
+Conn::~Conn() { XCloseDisplay(x_->dpy); }
+
+int Conn::Fd() const { return ConnectionNumber(x_->dpy); }
+XWin Conn::Root() const { return x_->root; }
+int Conn::ScreenWidth() const { return x_->width; }
+int Conn::ScreenHeight() const { return x_->height; }
+
+void Conn::SetScreenSize(int width, int height)
+{
+    x_->width = width;
+    x_->height = height;
+}
+
+void Conn::Flush() { XFlush(x_->dpy); }
+void Conn::Sync() { XSync(x_->dpy, False); }
+unsigned long Conn::Errors() const { return g_errors; }
+
+Property ReadProperty(XState &x, ::Window w, Atom name)
+{
+    Property p;
+    unsigned char *data = nullptr;
+    unsigned long after = 0;
+    if (XGetWindowProperty(x.dpy, w, name, 0, 1L << 20, False, AnyPropertyType, &p.type, &p.format,
+                           &p.items, &after, &data) != Success) {
+        return {};
+    }
+    if (data) {
+        std::size_t unit = p.format == 32 ? sizeof(long) : p.format == 16 ? sizeof(short) : 1;
+        p.bytes.assign(reinterpret_cast<const char *>(data), p.items * unit);
+        XFree(data);
+    }
+    return p;
+}
+
+unsigned long PropertyLong(XState &x, ::Window w, Atom name, unsigned long fallback)
+{
+    Property p = ReadProperty(x, w, name);
+    if (p.format != 32 || p.items < 1) return fallback;
+    unsigned long value;
+    std::memcpy(&value, p.bytes.data(), sizeof value);
+    return value;
+}
+
+}  // namespace qmx

@@ -1,0 +1,177 @@
+// The server-side way: RENDER samples the root through a picture transform.
+// Triangles that share one affine map (the two halves of a turned
+// rectangle) go out as one composite; an upright rectangle needs no mask.
+#include <X11/extensions/Xrender.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/x11/affine.h"
+#include "platform/x11/xdraw.h"
+#include "platform/x11/xlib.h"
+
+namespace qmx {
+
+namespace {
+
+// 16.16 fixed point, saturated: RENDER's coordinates are 16-bit anyway.
+XFixed Fixed(double value)
+{
+    return (XFixed)std::clamp(std::round(value * 65536.0), -2147483647.0, 2147483647.0);
+}
+
+class RenderDrawer final : public Drawer {
+public:
+    RenderDrawer(Conn &conn, XRenderPictFormat *format, XRenderPictFormat *a8)
+        : conn_(conn), format_(format), a8_(a8)
+    {
+        XState &x = conn.X();
+        XRenderPictureAttributes attrs{};
+        attrs.subwindow_mode = IncludeInferiors;
+        root_ = XRenderCreatePicture(x.dpy, x.root, format, CPSubwindowMode, &attrs);
+    }
+    ~RenderDrawer() override
+    {
+        XState &x = conn_.X();
+        for (auto &entry : pictures_) XRenderFreePicture(x.dpy, entry.second);
+        XRenderFreePicture(x.dpy, root_);
+    }
+
+    const char *Name() const override { return "render"; }
+
+    bool Fill(XWin window, int, int, raster::Rect r, uint32_t rgb) override
+    {
+        fills_.push_back({window, r, rgb});
+        return true;
+    }
+
+    void Present() override { SendFills(0); }
+
+    bool Composite(const CompositeJob &job) override
+    {
+        XState &x = conn_.X();
+        SendFills(job.window);
+        const Picture dst = PictureOf(job.window);
+        XRectangle clip{(short)job.clip.x0, (short)job.clip.y0, (unsigned short)(job.clip.x1 - job.clip.x0),
+                        (unsigned short)(job.clip.y1 - job.clip.y0)};
+        XRenderSetPictureClipRectangles(x.dpy, dst, 0, 0, &clip, 1);
+        XRenderSetPictureFilter(x.dpy, root_, job.bilinear ? FilterBilinear : FilterNearest, nullptr, 0);
+
+        const raster::TexVertex *v = job.vertices;
+        std::size_t i = 0;
+        while (i + 3 <= job.count) {
+            Affine map;
+            if (!AffineOf(v + i, &map)) {
+                i += 3;
+                continue;
+            }
+            std::size_t end = i + 3;
+            Affine next;
+            while (end + 3 <= job.count && AffineOf(v + end, &next) && SameMap(map, next)) end += 3;
+            Draw(dst, map, v + i, end - i, job.clip);
+            i = end;
+        }
+        return true;
+    }
+
+    void Finish() override { conn_.Sync(); }
+
+    void Forget(XWin window) override
+    {
+        std::erase_if(fills_, [&](const PendingFill &f) { return f.window == window; });
+        auto it = pictures_.find(window);
+        if (it == pictures_.end()) return;
+        XRenderFreePicture(conn_.X().dpy, it->second);
+        pictures_.erase(it);
+    }
+
+private:
+    struct PendingFill {
+        XWin window;
+        raster::Rect rect;
+        uint32_t rgb;
+    };
+
+    // The pending fills of one window, or of all for 0.
+    void SendFills(XWin window)
+    {
+        XState &x = conn_.X();
+        std::erase_if(fills_, [&](const PendingFill &f) {
+            if (window && f.window != window) return false;
+            const Picture dst = PictureOf(f.window);
+            XRenderPictureAttributes attrs{};
+            attrs.clip_mask = None;
+            XRenderChangePicture(x.dpy, dst, CPClipMask, &attrs);
+            XRenderColor color{(unsigned short)(((f.rgb >> 16) & 0xFF) * 257),
+                               (unsigned short)(((f.rgb >> 8) & 0xFF) * 257),
+                               (unsigned short)((f.rgb & 0xFF) * 257), 0xFFFF};
+            XRenderFillRectangle(x.dpy, PictOpSrc, dst, &color, f.rect.x0, f.rect.y0,
+                                 (unsigned)(f.rect.x1 - f.rect.x0), (unsigned)(f.rect.y1 - f.rect.y0));
+            return true;
+        });
+    }
+
+    Picture PictureOf(XWin window)
+    {
+        Picture &p = pictures_[window];
+        if (!p) p = XRenderCreatePicture(conn_.X().dpy, window, format_, 0, nullptr);
+        return p;
+    }
+
+    // With the source offset equal to the destination's, the transform maps
+    // destination positions straight to root positions.
+    void Draw(Picture dst, const Affine &m, const raster::TexVertex *v, std::size_t count, raster::Rect clip)
+    {
+        XState &x = conn_.X();
+        XTransform t{{{Fixed(m.a), Fixed(m.b), Fixed(m.c)},
+                      {Fixed(m.d), Fixed(m.e), Fixed(m.f)},
+                      {0, 0, XDoubleToFixed(1)}}};
+        XRenderSetPictureTransform(x.dpy, root_, &t);
+
+        const raster::Rect upright = Intersect(UprightRect(v, count), clip);
+        if (upright.x0 < upright.x1 && upright.y0 < upright.y1) {
+            XRenderComposite(x.dpy, PictOpSrc, root_, None, dst, upright.x0, upright.y0, 0, 0,
+                             upright.x0, upright.y0, (unsigned)(upright.x1 - upright.x0),
+                             (unsigned)(upright.y1 - upright.y0));
+            return;
+        }
+        triangles_.clear();
+        for (std::size_t i = 0; i + 3 <= count; i += 3) {
+            XTriangle tri;
+            XPointFixed *p[3] = {&tri.p1, &tri.p2, &tri.p3};
+            for (int k = 0; k < 3; k++) *p[k] = {Fixed(v[i + k].x), Fixed(v[i + k].y)};
+            triangles_.push_back(tri);
+        }
+        if (triangles_.empty()) return;
+        // RENDER offsets the source by (xSrc, ySrc) minus the first vertex's
+        // whole pixel, so passing that pixel keeps the offset at zero.  The
+        // source is opaque, so Over with the triangles' coverage replaces
+        // what they cover, as Src does, and leaves the rest alone.
+        const int fx = triangles_[0].p1.x >> 16, fy = triangles_[0].p1.y >> 16;
+        XRenderCompositeTriangles(x.dpy, PictOpOver, root_, dst, a8_, fx, fy, triangles_.data(),
+                                  (int)triangles_.size());
+    }
+
+    Conn &conn_;
+    XRenderPictFormat *format_;
+    XRenderPictFormat *a8_;
+    Picture root_ = None;
+    std::unordered_map<XWin, Picture> pictures_;
+    std::vector<XTriangle> triangles_;
+    std::vector<PendingFill> fills_;
+};
+
+}  // namespace
+
+std::unique_ptr<Drawer> MakeRenderDrawer(Conn &conn)
+{
+    XState &x = conn.X();
+    XRenderPictFormat *format = XRenderFindVisualFormat(x.dpy, x.visual);
+    XRenderPictFormat *a8 = XRenderFindStandardFormat(x.dpy, PictStandardA8);
+    if (!format || !a8) return nullptr;
+    return std::make_unique<RenderDrawer>(conn, format, a8);
+}
+
+}  // namespace qmx

@@ -1,0 +1,111 @@
+#include "platform/x11/xevents.h"
+
+#include "platform/x11/xlib.h"
+
+namespace qmx {
+
+static_assert(kShift == ShiftMask && kLock == LockMask && kControl == ControlMask &&
+              kAlt == Mod1Mask && kSuper == Mod4Mask && kButton1 == Button1Mask &&
+              kButton2 == Button2Mask && kButton3 == Button3Mask);
+
+namespace {
+
+Prop Classify(const Atoms &a, Atom atom)
+{
+    if (atom == a.netWmName || atom == XA_WM_NAME) return Prop::Name;
+    if (atom == a.netFrameExtents) return Prop::FrameExtents;
+    if (atom == a.netClientList) return Prop::ClientList;
+    if (atom == a.netActiveWindow) return Prop::ActiveWindow;
+    if (atom == a.wmState) return Prop::WmState;
+    return Prop::Other;
+}
+
+void Key(XKeyEvent &e, Event &out)
+{
+    out.kind = EventKind::Key;
+    out.window = e.window;
+    out.press = e.type == KeyPress;
+    out.x = e.x;
+    out.y = e.y;
+    out.state = e.state;
+    char text[8];
+    KeySym keysym = NoSymbol;
+    // XLookupString's text is ISO-8859-1 whatever the locale.
+    const int n = XLookupString(&e, text, sizeof text, &keysym, nullptr);
+    out.keysym = keysym;
+    out.latin1 = n == 1 ? (unsigned char)text[0] : -1;
+}
+
+void Translate(XState &x, XEvent &e, Event &out)
+{
+    switch (e.type) {
+    case ConfigureNotify:
+        out = {.kind = EventKind::Configure, .window = e.xconfigure.window, .x = e.xconfigure.x,
+               .y = e.xconfigure.y, .width = e.xconfigure.width, .height = e.xconfigure.height};
+        break;
+    case MapNotify:
+        out = {.kind = EventKind::Map, .window = e.xmap.window};
+        break;
+    case UnmapNotify:
+        out = {.kind = EventKind::Unmap, .window = e.xunmap.window};
+        break;
+    case DestroyNotify:
+        out = {.kind = EventKind::Destroy, .window = e.xdestroywindow.window};
+        break;
+    case ReparentNotify:
+        out = {.kind = EventKind::Reparent, .window = e.xreparent.window};
+        break;
+    case PropertyNotify:
+        x.lastTime = e.xproperty.time;
+        out = {.kind = EventKind::Property, .window = e.xproperty.window,
+               .prop = Classify(x.atoms, e.xproperty.atom)};
+        break;
+    case FocusIn:
+    case FocusOut:
+        out = {.kind = EventKind::Focus, .window = e.xfocus.window};
+        break;
+    case KeyPress:
+    case KeyRelease:
+        x.lastTime = e.xkey.time;
+        Key(e.xkey, out);
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        x.lastTime = e.xbutton.time;
+        out = {.kind = EventKind::Button, .window = e.xbutton.window, .x = e.xbutton.x,
+               .y = e.xbutton.y, .state = e.xbutton.state, .press = e.type == ButtonPress,
+               .button = e.xbutton.button};
+        break;
+    case MotionNotify:
+        x.lastTime = e.xmotion.time;
+        out = {.kind = EventKind::Motion, .window = e.xmotion.window, .x = e.xmotion.x,
+               .y = e.xmotion.y, .state = e.xmotion.state};
+        break;
+    case ClientMessage:
+        if (e.xclient.message_type == x.atoms.wmProtocols && e.xclient.format == 32 &&
+            (Atom)e.xclient.data.l[0] == x.atoms.wmDeleteWindow) {
+            out = {.kind = EventKind::Close, .window = e.xclient.window};
+        }
+        break;
+    case Expose:
+        if (e.xexpose.count == 0) out = {.kind = EventKind::Exposed, .window = e.xexpose.window};
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+bool NextEvent(Conn &conn, Event &out)
+{
+    XState &x = conn.X();
+    if (!XPending(x.dpy)) return false;
+    XEvent e;
+    XNextEvent(x.dpy, &e);
+    out = Event{};
+    Translate(x, e, out);
+    return true;
+}
+
+}  // namespace qmx

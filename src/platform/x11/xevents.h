@@ -1,0 +1,42 @@
+// The X events the platform acts on, as plain records.
+#pragma once
+
+#include "platform/x11/xconn.h"
+
+namespace qmx {
+
+enum class EventKind {
+    Ignored,
+    Configure,   // a window moved or changed size (also the root: the screen)
+    Map,
+    Unmap,
+    Destroy,
+    Reparent,
+    Property,
+    Focus,
+    Key,
+    Button,
+    Motion,
+    Close,       // the window manager asks the window to close
+    Exposed,     // the last of a series
+};
+
+enum class Prop { Other, Name, FrameExtents, ClientList, ActiveWindow, WmState };
+
+struct Event {
+    EventKind kind = EventKind::Ignored;
+    XWin window = 0;     // the window the event is about
+    int x = 0, y = 0;    // configure: position; input: pointer, window coordinates
+    int width = 0, height = 0;
+    unsigned state = 0;  // State bits held before the event
+    bool press = false;
+    unsigned button = 0;
+    unsigned long keysym = 0;  // as the modifiers make it
+    int latin1 = -1;           // the character the key gives, -1 for none
+    Prop prop = Prop::Other;
+};
+
+// Takes the next event without waiting; false when none is there.
+bool NextEvent(Conn &conn, Event &out);
+
+}  // namespace qmx

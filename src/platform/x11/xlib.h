@@ -1,0 +1,58 @@
+// Internal to the files that use Xlib: the connection's Xlib handles.
+// Never include this where the platform's records are known: Xlib's Window
+// and Screen would clash with them.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include "platform/x11/xconn.h"
+
+namespace qmx {
+
+struct Atoms {
+    Atom wmProtocols, wmDeleteWindow, wmState, utf8String, compoundText;
+    Atom netWmName, netFrameExtents, netClientList, netActiveWindow, netSupportingWmCheck;
+    Atom netWmPid, netRequestFrameExtents, motifWmHints;
+};
+
+struct XState {
+    Display *dpy = nullptr;
+    int screen = 0;
+    ::Window root = 0;
+    Visual *visual = nullptr;
+    int depth = 0;
+    int width = 0, height = 0;
+    Atoms atoms{};
+    Time lastTime = CurrentTime;  // the latest server time seen in an event
+};
+
+// Notes the X errors of a stretch of requests.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Conn &conn) : conn_(conn), before_(conn.Errors()) {}
+    // Waits for the server, then tells whether any request since failed.
+    bool Failed()
+    {
+        conn_.Sync();
+        return conn_.Errors() != before_;
+    }
+
+private:
+    Conn &conn_;
+    unsigned long before_;
+};
+
+// One property of a window; empty when it is missing or the window gone.
+struct Property {
+    Atom type = None;
+    int format = 0;
+    std::string bytes;  // items as Xlib hands them (format 32: longs)
+    unsigned long items = 0;
+};
+Property ReadProperty(XState &x, ::Window w, Atom name);
+// The first item of a property of format 32, or fallback.
+unsigned long PropertyLong(XState &x, ::Window w, Atom name, unsigned long fallback);
+
+}  // namespace qmx

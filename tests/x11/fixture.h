@@ -1,0 +1,95 @@
+// What the X tests share: the skip-or-fail rule for a machine without X,
+// one quadmirror run on a session, the status line it shows as the mirror
+// window's title, and the expected look of a turned picture.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture.h"
+#include "process.h"
+#include "xsession.h"
+#include "xtools.h"
+
+namespace qmtest {
+
+bool InCi();
+
+// In a TEST or SetUp: skips without the X tools, but fails under CI.
+#define QM_REQUIRE_X_TOOLS()                                                               \
+    do {                                                                                   \
+        const std::vector<std::string> missing_ = ::qmtest::MissingTools();                \
+        if (!missing_.empty()) {                                                           \
+            std::string list_;                                                             \
+            for (const std::string &t_ : missing_) list_ += " " + t_;                      \
+            if (::qmtest::InCi()) FAIL() << "X tools missing under CI:" << list_;          \
+            GTEST_SKIP() << "no X server to test on here; missing:" << list_;              \
+        }                                                                                  \
+    } while (0)
+
+// The status line "<program> Win<n>:'<name>'<copyinput> at <x> <y> (<w> X <h>)
+// R:<angle>° Skip:1/<skip>", read back from ISO-8859-1 bytes.
+struct Status {
+    long win = 0;
+    std::string name;
+    long copyinput = 0;
+    long x = 0, y = 0, w = 0, h = 0;
+    long angle = 0;
+    long skip = 0;
+};
+std::optional<Status> ParseStatus(const std::string &latin1);
+
+// A PNG of the test pattern shown by feh (one a session) at (x, y) under
+// the given title;
+// the pattern's red runs with x, green with y, blue in 24-pixel squares.
+Picture TestPattern(int width, int height);
+std::optional<WindowId> ShowPicture(XSession &session, const std::string &title, int x, int y, int width,
+                                    int height);
+
+// One run of quadmirror with its stdout and stderr collected.
+class MirrorRun {
+public:
+    MirrorRun(XSession &session, const std::vector<std::string> &args, const Env &extra = {});
+    // Waits for the prompt, focuses the source during the pause, and waits
+    // for the mirror window; false with a reason otherwise.
+    bool Begin(WindowId source, std::string *why);
+
+    Child &Process() { return *child_; }
+    WindowId Window() const { return window_; }
+    std::optional<Rect> Inner() const;
+    std::optional<Status> Title() const;
+    // Polls the title until it satisfies want.
+    std::optional<Status> WaitForTitle(const std::function<bool(const Status &)> &want,
+                                       Seconds timeout = Seconds(10)) const;
+    // Types into the mirror window.
+    bool Keys(const std::vector<std::string> &keys) const;
+
+private:
+    XSession &session_;
+    XTools tools_;
+    std::unique_ptr<Child> child_;
+    WindowId window_ = 0;
+};
+
+// Compares a mirror's inner area on a screenshot with the source area
+// turned by angle (clockwise, as the program turns) and stretched to fit:
+// pixels that show the source must match it within tolerance, pixels
+// outside the turned source must be cleared to black.  Pixels within two
+// source pixels of the source's edge are left out.
+struct TurnedCheck {
+    long shown = 0, cleared = 0;  // pixels checked of each kind
+    long wrong = 0;
+    std::string firstWrong;
+};
+TurnedCheck CheckTurned(const Picture &shot, Rect source, Rect mirror, double angle, int tolerance);
+
+// Where a point of the mirror's inner area lands in the source's client
+// area under the inverse of that fit.
+void MirrorToSource(double angle, Rect source, Rect mirror, double mx, double my, double *sx, double *sy);
+
+}  // namespace qmtest

@@ -1,0 +1,130 @@
+#include "xsession.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace qmtest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Openbox with nothing but what the tests rely on: new windows take the
+// focus, a click focuses, and Alt+F4 asks the focused window to close.
+const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+  <mouse>
+    <context name="Client"><mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind></context>
+  </mouse>
+</openbox_config>
+)";
+
+template <typename Ready>
+bool Poll(Seconds timeout, Ready ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ready();
+}
+
+}  // namespace
+
+XSession::XSession(const ServerOptions &options)
+{
+    char pattern[] = "/tmp/qmx11test.XXXXXX";
+    if (!mkdtemp(pattern)) {
+        why_ = "cannot make a temporary folder";
+        return;
+    }
+    dir_ = pattern;
+    if (!StartServer(options)) return;
+    if (options.windowManager) StartManager();
+}
+
+XSession::~XSession()
+{
+    clients_.clear();
+    manager_.reset();
+    server_.reset();
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+}
+
+Env XSession::ClientEnv() const { return Env{{{"DISPLAY", display_}}, {}}; }
+
+bool XSession::StartServer(const ServerOptions &o)
+{
+    const std::string screen = std::to_string(o.width) + "x" + std::to_string(o.height) + "x24";
+    for (int n = 90; n < 200; n++) {
+        const std::string number = std::to_string(n);
+        if (fs::exists("/tmp/.X" + number + "-lock") || fs::exists("/tmp/.X11-unix/X" + number)) continue;
+        const std::string display = ":" + number;
+        server_ = std::make_unique<Child>(
+            std::vector<std::string>{"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp",
+                                     o.render ? "+extension" : "-extension", "RENDER"},
+            Env{}, true);
+        if (!server_->Started()) break;
+        const Env env{{{"DISPLAY", display}}, {}};
+        const bool up = Poll(Seconds(15), [&] {
+            if (!server_->Running()) return true;
+            return fs::exists("/tmp/.X11-unix/X" + number) && Run({"xdpyinfo"}, env, Seconds(5)).exit == 0;
+        });
+        if (up && server_->Running()) {
+            display_ = display;
+            return true;
+        }
+        // Someone else took the number meanwhile: the next one.
+        server_.reset();
+    }
+    why_ = "Xvfb did not start";
+    return false;
+}
+
+bool XSession::StartManager()
+{
+    const fs::path config = dir_ / "rc.xml";
+    std::ofstream(config) << kOpenboxConfig;
+    manager_ = std::make_unique<Child>(std::vector<std::string>{"openbox", "--config-file", config.string()},
+                                       ClientEnv(), true);
+    const bool up = Poll(Seconds(15), [&] {
+        const Result r = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, ClientEnv(), Seconds(5));
+        return !manager_->Running() || r.out.find("window id") != std::string::npos;
+    });
+    if (!up || !manager_->Running()) {
+        why_ = "openbox did not start: " + manager_->Err();
+        return false;
+    }
+    return true;
+}
+
+Child &XSession::Start(const std::vector<std::string> &argv, bool capture)
+{
+    clients_.push_back(std::make_unique<Child>(argv, ClientEnv(), capture));
+    return *clients_.back();
+}
+
+void XSession::KillServer()
+{
+    if (server_) server_->Stop();
+}
+
+std::vector<std::string> MissingTools()
+{
+    std::vector<std::string> missing;
+    for (const char *tool : {"Xvfb", "openbox", "xdpyinfo", "xprop", "xwininfo", "xdotool", "xwd", "xev", "feh"})
+        if (!OnPath(tool)) missing.push_back(tool);
+    return missing;
+}
+
+}  // namespace qmtest

@@ -1,0 +1,57 @@
+// An X server of the test's own (Xvfb on a free display number from 90
+// up), optionally with openbox managing it, and the clients started on it;
+// everything stops when the object goes.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace qmtest {
+
+struct ServerOptions {
+    int width = 1280, height = 800;
+    bool render = true;
+    bool windowManager = true;
+};
+
+class XSession {
+public:
+    explicit XSession(const ServerOptions &options);
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    // False, with Why(), when the server or the manager did not come up.
+    bool Ok() const { return why_.empty(); }
+    const std::string &Why() const { return why_; }
+
+    const std::string &Display() const { return display_; }
+    Env ClientEnv() const;
+    // A folder for the test's files, removed at the end.
+    const std::filesystem::path &Dir() const { return dir_; }
+
+    // A client that lives until the session ends (or Stop).
+    Child &Start(const std::vector<std::string> &argv, bool capture = false);
+    // Kills the server, for the clients to find their connection gone.
+    void KillServer();
+
+private:
+    bool StartServer(const ServerOptions &options);
+    bool StartManager();
+
+    std::filesystem::path dir_;
+    std::string display_;
+    std::string why_;
+    std::unique_ptr<Child> server_;
+    std::unique_ptr<Child> manager_;
+    std::vector<std::unique_ptr<Child>> clients_;
+};
+
+// The tools the X tests need, none missing when empty.
+std::vector<std::string> MissingTools();
+
+}  // namespace qmtest

@@ -1,0 +1,52 @@
+// What the X tests ask of the display, through the X utilities that
+// anyone can run: xdotool, xwininfo, xprop, xwd.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture.h"
+#include "xsession.h"
+
+namespace qmtest {
+
+using WindowId = unsigned long;
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;  // a window's client area, root pixels
+};
+
+class XTools {
+public:
+    explicit XTools(const XSession &session) : env_(session.ClientEnv()) {}
+
+    // The window whose name is exactly that, once there is one.
+    std::optional<WindowId> FindWindow(const std::string &name, Seconds timeout = Seconds(15)) const;
+    // The window of that WM_CLASS class, once there is one.
+    std::optional<WindowId> FindClass(const std::string &name, Seconds timeout = Seconds(15)) const;
+    // Windows whose name contains the text.
+    std::vector<WindowId> Windows(const std::string &text) const;
+    std::optional<Rect> Geometry(WindowId id) const;
+    // A text property's bytes exactly as stored; none when it is missing.
+    std::optional<std::string> Text(WindowId id, const std::string &property) const;
+    // A property of 32-bit numbers; empty when it is missing.
+    std::vector<long> Cardinals(WindowId id, const std::string &property) const;
+
+    bool Activate(WindowId id) const;
+    bool Keys(const std::vector<std::string> &keys) const;
+    bool Click(int x, int y, int button = 1) const;
+    bool MoveWindow(WindowId id, int x, int y) const;
+    bool ResizeWindow(WindowId id, int w, int h) const;
+    // Sets a property of 32-bit numbers on a window.
+    bool SetCardinals(WindowId id, const std::string &property, const std::vector<int> &values) const;
+
+    std::optional<Picture> Screenshot() const;
+    const Env &Environment() const { return env_; }
+
+private:
+    bool Do(const std::vector<std::string> &argv) const;
+    Env env_;
+};
+
+}  // namespace qmtest
