@@ -6,14 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/text/latin1.h"
+
 namespace sim {
 
-// ISO-8859-1 bytes to UTF-8: every byte is the code point of its value.
-std::string Latin1ToUtf8(std::string_view bytes);
-
-// UTF-8 to ISO-8859-1 bytes; a code point above 255, and every byte of a
-// malformed sequence, becomes '?'.
-std::string Utf8ToLatin1(std::string_view utf8);
+using text::Latin1ToUtf8;
+using text::Utf8ToLatin1;
 
 // A C text of the program: its UTF-8 form, or null for none.
 nlohmann::json Text(const char *latin1);

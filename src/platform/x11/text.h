@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/latin1.h"
+
 namespace qmx {
 
-// Every character above U+00FF, and every malformed sequence, becomes '?'.
-std::string Utf8ToLatin1(std::string_view utf8);
-std::string Latin1ToUtf8(std::string_view latin1);
+using text::Latin1ToUtf8;
+using text::Utf8ToLatin1;
 // For text of unknown encoding: ASCII kept, every other byte '?'.
 std::string AsciiOnly(std::string_view bytes);
 
