@@ -128,4 +128,24 @@ TEST(ForwardTest, ASourceClosedByItsOwnerIsNeverSentTo)
     EXPECT_TRUE(r.report["errors"].empty()) << r.report["errors"].dump();
 }
 
+// A click keeps its class and its button code on the way to the source.
+TEST(ForwardTest, AClickArrivesAsAClick)
+{
+    json scene = ForwardScene();
+    scene["events"] = {
+        Event(1, {{"message", {{"class", "IDCMP_MOUSEBUTTONS"}, {"code", "SELECTDOWN"}, {"mouse", {164, 140}}}}}),
+        Event(1, {{"message", {{"class", "IDCMP_MOUSEBUTTONS"}, {"code", "SELECTUP"}, {"mouse", {164, 140}}}}}),
+        Event(2, {{"close", true}})};
+    auto r = RunProgram(scene, {"320", "240", "0", "0", "1"});
+    ASSERT_EQ(r.status, 0) << r.message;
+    ASSERT_EQ(r.report["forwarded"].size(), 2u);
+    std::vector<int> codes;
+    for (const json &f : r.report["forwarded"]) {
+        EXPECT_EQ(f["class"], 0x8);
+        EXPECT_EQ(f["mouse"], json::array({322, 216}));
+        codes.push_back(f["code"]);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{0x68, 0xE8}));
+}
+
 }  // namespace

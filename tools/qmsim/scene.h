@@ -65,7 +65,8 @@
 //                    message: {class, code, mouse}  class a number or an
 //                                  IDCMP_ name of intuition.h (delivered
 //                                  whatever the window's IDCMP flags),
-//                                  code 0..65535 (default 0), mouse [x, y]
+//                                  code 0..65535 or a name of input.h such as
+//                                  "SELECTDOWN" (default 0), mouse [x, y]
 //                                  from the mirror's outer top-left corner;
 //                    close: true   IDCMP_CLOSEWINDOW;
 //                    activate: id | "mirror" | null;

@@ -1,6 +1,7 @@
 // The scene loader: events and snapshots.
 #include <utility>
 
+#include "platform/input.h"
 #include "platform/intuition.h"
 #include "platform/sim/text.h"
 #include "qmsim/scene_parts.h"
@@ -17,6 +18,19 @@ const std::pair<const char *, uint32_t> MessageClasses[] = {
     {"IDCMP_RAWKEY", IDCMP_RAWKEY},               {"IDCMP_VANILLAKEY", IDCMP_VANILLAKEY},
 };
 
+// The codes of input.h that a message event may name instead of a number.
+const std::pair<const char *, uint16_t> MessageCodes[] = {
+    {"SELECTDOWN", SELECTDOWN},       {"SELECTUP", SELECTUP},
+    {"MENUDOWN", MENUDOWN},           {"MENUUP", MENUUP},
+    {"MIDDLEDOWN", MIDDLEDOWN},       {"MIDDLEUP", MIDDLEUP},
+    {"WHEELUP", WHEELUP},             {"WHEELDOWN", WHEELDOWN},
+    {"WHEELLEFT", WHEELLEFT},         {"WHEELRIGHT", WHEELRIGHT},
+    {"IECODE_NOBUTTON", IECODE_NOBUTTON}, {"RAWKEY_RETURN", RAWKEY_RETURN},
+    {"RAWKEY_ESC", RAWKEY_ESC},       {"RAWKEY_TAB", RAWKEY_TAB},
+    {"RAWKEY_CRSRUP", RAWKEY_CRSRUP}, {"RAWKEY_CRSRDOWN", RAWKEY_CRSRDOWN},
+    {"RAWKEY_CRSRLEFT", RAWKEY_CRSRLEFT}, {"RAWKEY_CRSRRIGHT", RAWKEY_CRSRRIGHT},
+};
+
 const char *const Actions[] = {"key",    "message", "close",        "activate",
                                "move",   "resize",  "close_window", "open_window"};
 
@@ -27,6 +41,15 @@ uint32_t ReadClass(const Field &f)
     for (auto &[known, value] : MessageClasses)
         if (name == known) return value;
     f.Fail("expected a number or an IDCMP_ name of intuition.h");
+}
+
+uint16_t ReadCode(const Field &f)
+{
+    if (!f.Value().is_string()) return static_cast<uint16_t>(f.Int(0, UINT16_MAX));
+    std::string name = f.String();
+    for (auto &[known, value] : MessageCodes)
+        if (name == known) return value;
+    f.Fail("expected a number or a button or key name of input.h");
 }
 
 uint16_t ReadKey(const Field &f)
@@ -66,7 +89,7 @@ void ReadAction(const Field &f, const char *action, const SceneNames &names, sim
         e.action = sim::Action::Message;
         v.Keys({"class", "code", "mouse"});
         e.messageClass = ReadClass(v.At("class"));
-        if (v.Has("code")) e.code = static_cast<uint16_t>(v.At("code").Int(0, UINT16_MAX));
+        if (v.Has("code")) e.code = ReadCode(v.At("code"));
         if (v.Has("mouse")) {
             auto m = ReadPair(v.At("mouse"), INT16_MIN, INT16_MAX);
             e.mouse = std::array<int16_t, 2>{static_cast<int16_t>(m[0]), static_cast<int16_t>(m[1])};
