@@ -39,8 +39,8 @@ void ReadScreens(const Field &list, sim::Config &config, SceneNames &names)
 
 sim::LibrarySpec &LibraryOf(const Field &f, const std::string &name, sim::Config &config)
 {
-    for (sim::LibrarySpec &spec : config.libraries)
-        if (spec.name == name) return spec;
+    for (sim::LibrarySpec &setup : config.libraries)
+        if (setup.name == name) return setup;
     f.Fail("not a library of the set");
 }
 
@@ -52,10 +52,10 @@ void ReadLibraries(const Field &root, sim::Config &config)
         if (!libs.Value().is_object()) libs.Fail("expected an object");
         for (auto &item : libs.Value().items()) {
             Field f(item.value(), libs.Path() + "." + item.key());
-            sim::LibrarySpec &spec = LibraryOf(f, item.key(), config);
-            spec.present = !f.IsNull();
-            if (spec.present) spec.version = static_cast<uint16_t>(f.Int(0, UINT16_MAX));
-            if (!spec.present && spec.name == "exec.library")
+            sim::LibrarySpec &setup = LibraryOf(f, item.key(), config);
+            setup.present = !f.IsNull();
+            if (setup.present) setup.version = static_cast<uint16_t>(f.Int(0, UINT16_MAX));
+            if (!setup.present && setup.name == "exec.library")
                 f.Fail("exec.library cannot be missing: the start-up needs its base");
         }
     }

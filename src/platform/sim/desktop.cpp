@@ -24,24 +24,24 @@ WinRecord &Platform::NewWindow(const std::string &id, ScreenRecord &screen)
     return r;
 }
 
-void Platform::OpenSceneWindow(const WindowSpec &spec, bool front)
+void Platform::OpenSceneWindow(const WindowSpec &setup, bool front)
 {
-    WinRecord &r = NewWindow(spec.id, *ScreenNamed(spec.screen));
+    WinRecord &r = NewWindow(setup.id, *ScreenNamed(setup.screen));
     struct Window &w = r.window;
-    w.LeftEdge = Clamp16(spec.left);
-    w.TopEdge = Clamp16(spec.top);
-    w.Width = Clamp16(spec.width);
-    w.Height = Clamp16(spec.height);
-    w.BorderLeft = spec.borders[0];
-    w.BorderTop = spec.borders[1];
-    w.BorderRight = spec.borders[2];
-    w.BorderBottom = spec.borders[3];
-    if (spec.title) {
-        r.titleText = *spec.title;
+    w.LeftEdge = Clamp16(setup.left);
+    w.TopEdge = Clamp16(setup.top);
+    w.Width = Clamp16(setup.width);
+    w.Height = Clamp16(setup.height);
+    w.BorderLeft = setup.borders[0];
+    w.BorderTop = setup.borders[1];
+    w.BorderRight = setup.borders[2];
+    w.BorderBottom = setup.borders[3];
+    if (setup.title) {
+        r.titleText = *setup.title;
         w.Title = r.titleText.c_str();
     }
-    r.fill = spec.fill;
-    r.color = spec.color;
+    r.fill = setup.fill;
+    r.color = setup.color;
     Insert(r, front);
 }
 

@@ -6,23 +6,23 @@ namespace sim {
 void Platform::TakeShots(bool atExit)
 {
     for (std::size_t i = 0; i < config_.snapshots.size(); i++) {
-        const SnapshotSpec &spec = config_.snapshots[i];
-        bool due = atExit ? spec.atExit : !spec.atExit && spec.afterTurn < turns_;
+        const SnapshotSpec &setup = config_.snapshots[i];
+        bool due = atExit ? setup.atExit : !setup.atExit && setup.afterTurn < turns_;
         if (shotTaken_[i] || !due) continue;
         shotTaken_[i] = true;
         std::string where = "snapshots[" + std::to_string(i) + "]";
-        const struct BitMap *bitmap = ScreenBitmap(spec.screen);
+        const struct BitMap *bitmap = ScreenBitmap(setup.screen);
         Area crop{0, 0, bitmap->width, bitmap->height};
-        if (spec.window) {
-            WinRecord *w = *spec.window == "mirror" ? Mirror() : WinById(*spec.window);
+        if (setup.window) {
+            WinRecord *w = *setup.window == "mirror" ? Mirror() : WinById(*setup.window);
             if (!w) {
-                Note(where, "window " + *spec.window + " is not open");
+                Note(where, "window " + *setup.window + " is not open");
                 continue;
             }
             bitmap = &w->screen->bitmap;
             crop = OuterArea(w->window);
         }
-        Snapshot shot = Capture(*bitmap, crop, spec.file);
+        Snapshot shot = Capture(*bitmap, crop, setup.file);
         if (shot.pixels.empty())
             Note(where, "the window is off its screen");
         else

@@ -41,18 +41,18 @@ Platform::Platform(Config config)
       compositor_(config_.compositeFailAt, config_.compositeCode, config_.maxSize,
                   LargestScreen(config_))
 {
-    for (const LibrarySpec &spec : config_.libraries) {
+    for (const LibrarySpec &setup : config_.libraries) {
         auto record = std::make_unique<LibRecord>();
-        record->name = spec.name;
-        record->reported = "base:" + spec.name;
-        record->present = spec.present;
-        record->mainInterface = spec.mainInterface;
+        record->name = setup.name;
+        record->reported = "base:" + setup.name;
+        record->present = setup.present;
+        record->mainInterface = setup.mainInterface;
         struct Library &base = *record->Base();
         base.lib_Name = record->name.c_str();
-        base.lib_Version = spec.version;
+        base.lib_Version = setup.version;
         base.Platform = record.get();
-        if (spec.name == "exec.library") exec_ = record.get();
-        if (spec.name == "intuition.library") intuition_ = record.get();
+        if (setup.name == "exec.library") exec_ = record.get();
+        if (setup.name == "intuition.library") intuition_ = record.get();
         libraries_.push_back(std::move(record));
     }
     LibRecord *dos = nullptr;
@@ -64,24 +64,24 @@ Platform::Platform(Config config)
     startupDos_ = &AddInterface(DOSIFace{}, *dos, "iface:dos.library#startup");
     startupExec_->startup = startupDos_->startup = true;
 
-    for (const ScreenSpec &spec : config_.screens) {
+    for (const ScreenSpec &setup : config_.screens) {
         auto record = std::make_unique<ScreenRecord>();
-        record->name = spec.name;
-        record->reported = "screen:" + Latin1ToUtf8(spec.name);
-        record->bitmapReported = "bitmap:" + Latin1ToUtf8(spec.name);
-        record->color = spec.color;
-        record->screen.Width = static_cast<int16>(spec.width);
-        record->screen.Height = static_cast<int16>(spec.height);
+        record->name = setup.name;
+        record->reported = "screen:" + Latin1ToUtf8(setup.name);
+        record->bitmapReported = "bitmap:" + Latin1ToUtf8(setup.name);
+        record->color = setup.color;
+        record->screen.Width = static_cast<int16>(setup.width);
+        record->screen.Height = static_cast<int16>(setup.height);
         record->screen.Title = record->name.c_str();
         record->screen.Platform = record.get();
-        record->bitmap.width = spec.width;
-        record->bitmap.height = spec.height;
-        record->bitmap.pixels.assign(static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height), 0);
+        record->bitmap.width = setup.width;
+        record->bitmap.height = setup.height;
+        record->bitmap.pixels.assign(static_cast<std::size_t>(setup.width) * static_cast<std::size_t>(setup.height), 0);
         record->bitmap.screen = record.get();
         screens_.push_back(std::move(record));
     }
     // Listed first is frontmost: each later one goes behind.
-    for (const WindowSpec &spec : config_.windows) OpenSceneWindow(spec, false);
+    for (const WindowSpec &setup : config_.windows) OpenSceneWindow(setup, false);
     if (config_.active)
         if (WinRecord *w = WinById(*config_.active)) SetActive(&w->window);
     for (auto &screen : screens_) Repaint(*screen);

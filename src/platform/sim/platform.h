@@ -112,7 +112,7 @@ private:
 
     // The screens' windows (desktop.cpp).
     WinRecord &NewWindow(const std::string &id, ScreenRecord &screen);
-    void OpenSceneWindow(const WindowSpec &spec, bool front);
+    void OpenSceneWindow(const WindowSpec &setup, bool front);
     void Insert(WinRecord &record, bool front);
     void Remove(WinRecord &record);
     void Relink(ScreenRecord &screen);

@@ -16,7 +16,7 @@ int ToRange(int32 value, int lo, int hi) { return (int)std::clamp<int32>(value, 
 void SetFlag(uint32 &flags, uint32 bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
 
 struct Opening {
-    qmx::OwnWindowSpec spec;
+    qmx::OwnWindowSpec setup;
     uint32 idcmp = 0;
     uint32 flags = 0;
     CONST_STRPTR title = nullptr;
@@ -25,38 +25,38 @@ struct Opening {
 Opening Read(const struct TagItem *tags)
 {
     Opening o;
-    o.spec.innerWidth = 320;
-    o.spec.innerHeight = 200;
-    o.spec.closable = false;
+    o.setup.innerWidth = 320;
+    o.setup.innerHeight = 200;
+    o.setup.closable = false;
     for (const struct TagItem *t = tags; t && t->ti_Tag != TAG_DONE; ++t) {
         const int32 n = Number(t);
         switch (t->ti_Tag) {
-        case WA_Left: o.spec.left = ToRange(n, -32768, 32767); break;
-        case WA_Top: o.spec.top = ToRange(n, -32768, 32767); break;
-        case WA_InnerWidth: o.spec.innerWidth = ToRange(n, 1, 32767); break;
-        case WA_InnerHeight: o.spec.innerHeight = ToRange(n, 1, 32767); break;
-        case WA_MinWidth: o.spec.minWidth = ToRange(n, 0, 32767); break;
-        case WA_MinHeight: o.spec.minHeight = ToRange(n, 0, 32767); break;
-        case WA_MaxWidth: o.spec.maxWidth = ToRange(n, 0, 32767); break;
-        case WA_MaxHeight: o.spec.maxHeight = ToRange(n, 0, 32767); break;
+        case WA_Left: o.setup.left = ToRange(n, -32768, 32767); break;
+        case WA_Top: o.setup.top = ToRange(n, -32768, 32767); break;
+        case WA_InnerWidth: o.setup.innerWidth = ToRange(n, 1, 32767); break;
+        case WA_InnerHeight: o.setup.innerHeight = ToRange(n, 1, 32767); break;
+        case WA_MinWidth: o.setup.minWidth = ToRange(n, 0, 32767); break;
+        case WA_MinHeight: o.setup.minHeight = ToRange(n, 0, 32767); break;
+        case WA_MaxWidth: o.setup.maxWidth = ToRange(n, 0, 32767); break;
+        case WA_MaxHeight: o.setup.maxHeight = ToRange(n, 0, 32767); break;
         case WA_Title: o.title = reinterpret_cast<CONST_STRPTR>(t->ti_Data); break;
         case WA_IDCMP: o.idcmp = (uint32)t->ti_Data; break;
         case WA_Flags: o.flags |= (uint32)t->ti_Data; break;
         case WA_SizeGadget: SetFlag(o.flags, WFLG_SIZEGADGET, n != 0); break;
         case WA_Activate: SetFlag(o.flags, WFLG_ACTIVATE, n != 0); break;
         case WA_GimmeZeroZero: SetFlag(o.flags, WFLG_GIMMEZEROZERO, n != 0); break;
-        case WA_CloseGadget: o.spec.closable = n != 0; break;
-        case WA_Borderless: o.spec.borderless = n != 0; break;
+        case WA_CloseGadget: o.setup.closable = n != 0; break;
+        case WA_Borderless: o.setup.borderless = n != 0; break;
         default: break;  // WA_DragBar, WA_Backdrop: the window manager's business
         }
     }
-    o.spec.sizable = (o.flags & WFLG_SIZEGADGET) != 0;
-    o.spec.activate = (o.flags & WFLG_ACTIVATE) != 0;
-    if (o.idcmp & (IDCMP_RAWKEY | IDCMP_VANILLAKEY)) o.spec.inputs |= qmx::kKeys;
-    if (o.idcmp & IDCMP_MOUSEBUTTONS) o.spec.inputs |= qmx::kButtons;
-    if (o.idcmp & IDCMP_MOUSEMOVE) o.spec.inputs |= qmx::kMotion;
-    if (o.idcmp & IDCMP_REFRESHWINDOW) o.spec.inputs |= qmx::kExposure;
-    if (o.title) o.spec.title = o.title;
+    o.setup.sizable = (o.flags & WFLG_SIZEGADGET) != 0;
+    o.setup.activate = (o.flags & WFLG_ACTIVATE) != 0;
+    if (o.idcmp & (IDCMP_RAWKEY | IDCMP_VANILLAKEY)) o.setup.inputs |= qmx::kKeys;
+    if (o.idcmp & IDCMP_MOUSEBUTTONS) o.setup.inputs |= qmx::kButtons;
+    if (o.idcmp & IDCMP_MOUSEMOVE) o.setup.inputs |= qmx::kMotion;
+    if (o.idcmp & IDCMP_REFRESHWINDOW) o.setup.inputs |= qmx::kExposure;
+    if (o.title) o.setup.title = o.title;
     return o;
 }
 
@@ -82,13 +82,13 @@ struct Window *IntuitionIFace::OpenWindowTags(struct NewWindow *, const struct T
     qmx::Platform &p = *g_platform;
     if (!p.conn) return nullptr;
     const Opening o = Read(tags);
-    auto x = std::make_unique<qmx::OwnWindow>(*p.conn, o.spec);
+    auto x = std::make_unique<qmx::OwnWindow>(*p.conn, o.setup);
     if (!x->Id()) return nullptr;
     qmx::WindowRecord &r = p.tracker->AddOwn(std::move(x));
     r.idcmp = o.idcmp;
     r.gimmeZeroZero = (o.flags & WFLG_GIMMEZEROZERO) != 0;
     r.window.Title = o.title;
-    r.shownTitle = o.spec.title;
+    r.shownTitle = o.setup.title;
     return &r.window;
 }
 

@@ -57,16 +57,16 @@ void Activate(XState &x, ::Window w)
 
 }  // namespace
 
-OwnWindow::OwnWindow(Conn &conn, const OwnWindowSpec &spec) : conn_(conn), spec_(spec)
+OwnWindow::OwnWindow(Conn &conn, const OwnWindowSpec &setup) : conn_(conn), spec_(setup)
 {
     XState &x = conn.X();
     XSetWindowAttributes attrs{};
     attrs.background_pixel = BlackPixel(x.dpy, x.screen);
     attrs.bit_gravity = NorthWestGravity;
-    attrs.event_mask = EventMask(spec.inputs);
+    attrs.event_mask = EventMask(setup.inputs);
     ErrorTrap trap(conn);
-    const ::Window w = XCreateWindow(x.dpy, x.root, spec.left, spec.top, (unsigned)spec.innerWidth,
-                                     (unsigned)spec.innerHeight, 0, CopyFromParent, InputOutput,
+    const ::Window w = XCreateWindow(x.dpy, x.root, setup.left, setup.top, (unsigned)setup.innerWidth,
+                                     (unsigned)setup.innerHeight, 0, CopyFromParent, InputOutput,
                                      CopyFromParent, CWBackPixel | CWBitGravity | CWEventMask, &attrs);
     if (trap.Failed()) return;
     id_ = w;
@@ -78,22 +78,22 @@ OwnWindow::OwnWindow(Conn &conn, const OwnWindowSpec &spec) : conn_(conn), spec_
     hints.input = True;
     hints.initial_state = NormalState;
     XSetWMHints(x.dpy, w, &hints);
-    if (spec.closable) {
+    if (setup.closable) {
         Atom protocols[] = {x.atoms.wmDeleteWindow};
         XSetWMProtocols(x.dpy, w, protocols, 1);
     }
     const long pid = getpid();
     XChangeProperty(x.dpy, w, x.atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&pid), 1);
-    if (spec.borderless) {
+    if (setup.borderless) {
         const long motif[5] = {2 /* decorations */, 0, 0, 0, 0};
         XChangeProperty(x.dpy, w, x.atoms.motifWmHints, x.atoms.motifWmHints, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char *>(motif), 5);
     }
-    SetTitle(spec.title);
+    SetTitle(setup.title);
     SetSizeHints({});
     XMapWindow(x.dpy, w);
-    if (WaitForMap(x, w) && spec.activate) Activate(x, w);
+    if (WaitForMap(x, w) && setup.activate) Activate(x, w);
     conn.Flush();
 }
 

@@ -33,7 +33,7 @@ class OwnWindow {
 public:
     // Opens and maps the window and waits (a while at most) until it is
     // shown; Id() is 0 when the server refused it.
-    OwnWindow(Conn &conn, const OwnWindowSpec &spec);
+    OwnWindow(Conn &conn, const OwnWindowSpec &setup);
     ~OwnWindow();
     OwnWindow(const OwnWindow &) = delete;
     OwnWindow &operator=(const OwnWindow &) = delete;
