@@ -67,6 +67,11 @@ std::vector<std::string> Prefix(const std::vector<std::string> &v, std::size_t n
     return {v.begin(), v.begin() + (long)n};
 }
 
+std::vector<std::string> From(const std::vector<std::string> &v, std::size_t n)
+{
+    return {v.begin() + (long)n, v.end()};
+}
+
 TEST(LibrariesTest, TheWholeSetOpensAndIsReleasedInItsOrder)
 {
     json scene = BaseScene();
@@ -114,16 +119,8 @@ TEST(LibrariesTest, AFailingStepReleasesExactlyWhatWasObtained)
                  ex + "CloseLibrary base:intuition.library"})},
         {"dos too old", {{"dos.library", 35}}, json::object(), Prefix(kOpenAll, 1)},
         {"intuition interface", json::object(), {{"intuition.library", false}},
-         Concat(Prefix(kOpenAll, 10),
-                {"iface:exec.library DropInterface iface:dos.library",
-                 "iface:exec.library DropInterface iface:graphics.library",
-                 "iface:exec.library CloseLibrary base:dos.library",
-                 "iface:exec.library CloseLibrary base:graphics.library",
-                 "iface:exec.library CloseLibrary base:intuition.library",
-                 "iface:exec.library CloseLibrary base:gadtools.library",
-                 "iface:exec.library CloseLibrary base:utility.library",
-                 "iface:exec.library CloseLibrary base:Picasso96API.library",
-                 "iface:exec.library DropInterface iface:exec.library"})},
+         // dos and graphics dropped, then the whole release from the closes on.
+         Concat(Concat(Prefix(kOpenAll, 10), Prefix(kReleaseAll, 2)), From(kReleaseAll, 6))},
         // Without an exec interface of its own the set closes its libraries
         // through the start-up's.
         {"exec interface", json::object(), {{"exec.library", false}},

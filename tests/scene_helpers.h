@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "qmsim/runner.h"
@@ -11,6 +13,12 @@
 namespace qmtest {
 
 using nlohmann::json;
+
+// A path of this process's own, so that tests run side by side never meet.
+inline std::string TempPath(const std::string &name)
+{
+    return ::testing::TempDir() + "qm" + std::to_string(getpid()) + "_" + name;
+}
 
 // A 1024 x 768 Workbench with two windows; "calc" holds the focus.
 inline json BaseScene()

@@ -8,16 +8,13 @@
 
 #include "qmsim/machine.h"
 #include "qmsim/runner.h"
+#include "scene_helpers.h"
 
 namespace {
 
 using nlohmann::json;
 
-// A path of this process's own, so that tests run side by side never meet.
-std::string TempPath(const std::string &name)
-{
-    return ::testing::TempDir() + "qm" + std::to_string(getpid()) + "_" + name;
-}
+using qmtest::TempPath;
 
 json Scene()
 {

@@ -151,67 +151,62 @@ struct Window *Platform::FindWindow(std::string_view id)
     return w ? &w->window : nullptr;
 }
 
+namespace {
+
+// The record of a platform object, by a test on the record; none if no record passes.
+template <typename Record, typename Match>
+Record *Find(const std::vector<std::unique_ptr<Record>> &records, Match match)
+{
+    for (const auto &r : records)
+        if (match(*r)) return r.get();
+    return nullptr;
+}
+
+}  // namespace
+
 LibRecord *Platform::LibOf(const struct Library *library) const
 {
-    for (auto &r : libraries_)
-        if (library && r->Base() == library) return r.get();
-    return nullptr;
+    return Find(libraries_, [&](LibRecord &r) { return library && r.Base() == library; });
 }
 
 IfaceRecord *Platform::IfaceOf(const struct Interface *iface) const
 {
-    for (auto &r : interfaces_)
-        if (iface && r->Get() == iface) return r.get();
-    return nullptr;
+    return Find(interfaces_, [&](IfaceRecord &r) { return iface && r.Get() == iface; });
 }
 
 ScreenRecord *Platform::ScreenOf(const struct Screen *screen) const
 {
-    for (auto &r : screens_)
-        if (screen && &r->screen == screen) return r.get();
-    return nullptr;
+    return Find(screens_, [&](const ScreenRecord &r) { return screen && &r.screen == screen; });
 }
 
 ScreenRecord *Platform::ScreenNamed(std::string_view name) const
 {
-    for (auto &r : screens_)
-        if (r->name == name) return r.get();
-    return nullptr;
+    return Find(screens_, [&](const ScreenRecord &r) { return r.name == name; });
 }
 
 ScreenRecord *Platform::ScreenOfBitmap(const struct BitMap *bitmap) const
 {
-    for (auto &r : screens_)
-        if (bitmap && &r->bitmap == bitmap) return r.get();
-    return nullptr;
+    return Find(screens_, [&](const ScreenRecord &r) { return bitmap && &r.bitmap == bitmap; });
 }
 
 WinRecord *Platform::WinOf(const struct Window *window) const
 {
-    for (auto &r : windows_)
-        if (window && &r->window == window) return r.get();
-    return nullptr;
+    return Find(windows_, [&](const WinRecord &r) { return window && &r.window == window; });
 }
 
 WinRecord *Platform::WinOfRPort(const struct RastPort *rport) const
 {
-    for (auto &r : windows_)
-        if (rport && &r->rport == rport) return r.get();
-    return nullptr;
+    return Find(windows_, [&](const WinRecord &r) { return rport && &r.rport == rport; });
 }
 
 WinRecord *Platform::WinOfPort(const struct MsgPort *port) const
 {
-    for (auto &r : windows_)
-        if (port && &r->port == port) return r.get();
-    return nullptr;
+    return Find(windows_, [&](const WinRecord &r) { return port && &r.port == port; });
 }
 
 WinRecord *Platform::WinById(std::string_view id) const
 {
-    for (auto &r : windows_)
-        if (r->id == id) return r.get();
-    return nullptr;
+    return Find(windows_, [&](const WinRecord &r) { return r.id == id; });
 }
 
 Platform &Current()

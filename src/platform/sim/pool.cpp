@@ -33,23 +33,14 @@ const MessagePool::Slot *MessagePool::Find(const struct Message *message) const
 
 void MessagePool::Queue(struct MsgPort &port, Slot &slot)
 {
-    struct Message *m = &slot.message.ExecMessage;
-    m->mn_Succ = nullptr;
-    if (port.tail)
-        port.tail->mn_Succ = m;
-    else
-        port.head = m;
-    port.tail = m;
+    port.queue.Push(&slot.message.ExecMessage);
     slot.state = State::Queued;
 }
 
 MessagePool::Slot *MessagePool::Pop(struct MsgPort &port)
 {
-    struct Message *m = port.head;
+    struct Message *m = port.queue.Pop();
     if (!m) return nullptr;
-    port.head = m->mn_Succ;
-    if (!port.head) port.tail = nullptr;
-    m->mn_Succ = nullptr;
     Slot *slot = Find(m);
     slot->state = State::Held;
     return slot;

@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/intuition.h"
 #include "platform/p96.h"
+#include "platform/queue.h"
 #include "platform/raster/raster.h"
 #include "platform/sim/config.h"
 #include "platform/utility.h"
@@ -24,8 +25,7 @@ struct ScreenRecord;
 
 // A queue of messages linked through mn_Succ, oldest first.
 struct MsgPort {
-    struct Message *head = nullptr;
-    struct Message *tail = nullptr;
+    MessageQueue queue;
     sim::WinRecord *owner = nullptr;  // none for the platform's reply port
 };
 

@@ -95,7 +95,7 @@ void ExecIFace::DropInterface(struct Interface *iface)
 struct Message *ExecIFace::GetMsg(struct MsgPort *port)
 {
     if (!port || port->kind != MsgPort::Kind::Queue) return nullptr;
-    return qmx::Dequeue(*port);
+    return port->queue.Pop();
 }
 
 void ExecIFace::ReplyMsg(struct Message *message)
@@ -111,7 +111,7 @@ void ExecIFace::PutMsg(struct MsgPort *port, struct Message *message)
 {
     if (!port || !message) return;
     if (port->kind == MsgPort::Kind::Queue) {
-        qmx::Enqueue(*port, message);
+        port->queue.Push(message);
         return;
     }
     // Only input messages have an X counterpart; the window "replies" at

@@ -77,7 +77,7 @@ void Post(Platform &p, WindowRecord &w, uint32 cls, uint16 code, uint16 qualifie
     m->MouseX = mx;
     m->MouseY = my;
     m->IDCMPWindow = &w.window;
-    Enqueue(w.port, &m->ExecMessage);
+    w.port.queue.Push(&m->ExecMessage);
 }
 
 }  // namespace qmx

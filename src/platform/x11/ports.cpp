@@ -45,38 +45,18 @@ int MessagePool::Out() const
     return n;
 }
 
-void Enqueue(MsgPort &port, Message *message)
-{
-    message->mn_Succ = nullptr;
-    if (port.tail)
-        port.tail->mn_Succ = message;
-    else
-        port.head = message;
-    port.tail = message;
-}
-
-Message *Dequeue(MsgPort &port)
-{
-    Message *m = port.head;
-    if (!m) return nullptr;
-    port.head = m->mn_Succ;
-    if (!port.head) port.tail = nullptr;
-    m->mn_Succ = nullptr;
-    return m;
-}
-
 IntuiMessage *WaitingMove(MsgPort &port)
 {
-    if (!port.tail) return nullptr;
-    auto *im = reinterpret_cast<IntuiMessage *>(port.tail);
+    if (!port.queue.tail) return nullptr;
+    auto *im = reinterpret_cast<IntuiMessage *>(port.queue.tail);
     return im->Class == IDCMP_MOUSEMOVE ? im : nullptr;
 }
 
 void Empty(MsgPort &port, MessagePool &pool)
 {
-    while (Message *m = Dequeue(port)) {
+    while (Message *m = port.queue.Pop()) {
         if (m->mn_ReplyPort)
-            Enqueue(*m->mn_ReplyPort, m);
+            m->mn_ReplyPort->queue.Push(m);
         else
             pool.Give(m);
     }

@@ -22,8 +22,6 @@ private:
     std::array<bool, kSize> out_{};
 };
 
-void Enqueue(struct MsgPort &port, struct Message *message);
-struct Message *Dequeue(struct MsgPort &port);
 // The queue's last message when it is a mouse move nobody has taken yet.
 struct IntuiMessage *WaitingMove(struct MsgPort &port);
 // Every queued message back to the pool (or its reply port).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/intuition.h"
+#include "platform/queue.h"
 #include "platform/x11/xownwin.h"
 
 namespace qmx {
@@ -18,8 +19,7 @@ struct MsgPort {
     // port of another program's window hands them on to that window.
     enum class Kind { Queue, Forward };
     Kind kind = Kind::Queue;
-    struct Message *head = nullptr;
-    struct Message *tail = nullptr;
+    MessageQueue queue;
     qmx::WindowRecord *window = nullptr;
 };
 
