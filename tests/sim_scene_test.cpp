@@ -52,6 +52,10 @@ TEST(SceneTest, AFieldItCannotUseStopsTheRunAndIsNamed)
         {R"({"composite": {"fail_at": [0]}})", "composite.fail_at[0]", "from 1"},
         {R"({"composite": {"size": 1}})", "composite.size", "unknown key"},
         {R"({"open_window_fails": "yes"})", "open_window_fails", "true or false"},
+        {R"({"events": [{"tick": 1, "message": {"class": "IDCMP_NOSUCH"}}]})",
+         "events[0].message.class", "IDCMP_ name"},
+        {R"({"events": [{"tick": 1, "message": {"class": 8, "code": "LEFTDOWN"}}]})",
+         "events[0].message.code", "name of input.h"},
     };
     for (const Case &c : cases) {
         json scene = Scene();

@@ -1,4 +1,5 @@
 // The scene loader: events and snapshots.
+#include <limits>
 #include <utility>
 
 #include "platform/input.h"
@@ -34,22 +35,25 @@ const std::pair<const char *, uint16_t> MessageCodes[] = {
 const char *const Actions[] = {"key",    "message", "close",        "activate",
                                "move",   "resize",  "close_window", "open_window"};
 
+// A number, or one of the names of a table of constants.
+template <typename T, std::size_t N>
+T ReadNumberOrName(const Field &f, const std::pair<const char *, T> (&names)[N], const char *what)
+{
+    if (!f.Value().is_string()) return static_cast<T>(f.Int(0, std::numeric_limits<T>::max()));
+    std::string name = f.String();
+    for (auto &[known, value] : names)
+        if (name == known) return value;
+    f.Fail(what);
+}
+
 uint32_t ReadClass(const Field &f)
 {
-    if (!f.Value().is_string()) return static_cast<uint32_t>(f.Int(0, UINT32_MAX));
-    std::string name = f.String();
-    for (auto &[known, value] : MessageClasses)
-        if (name == known) return value;
-    f.Fail("expected a number or an IDCMP_ name of intuition.h");
+    return ReadNumberOrName(f, MessageClasses, "expected a number or an IDCMP_ name of intuition.h");
 }
 
 uint16_t ReadCode(const Field &f)
 {
-    if (!f.Value().is_string()) return static_cast<uint16_t>(f.Int(0, UINT16_MAX));
-    std::string name = f.String();
-    for (auto &[known, value] : MessageCodes)
-        if (name == known) return value;
-    f.Fail("expected a number or a button or key name of input.h");
+    return ReadNumberOrName(f, MessageCodes, "expected a number or a button or key name of input.h");
 }
 
 uint16_t ReadKey(const Field &f)
