@@ -65,30 +65,26 @@ Env XSession::ClientEnv() const { return Env{{{"DISPLAY", display_}}, {}}; }
 
 bool XSession::StartServer(const ServerOptions &o)
 {
+    // The server picks a free display itself and names it on stdout: the
+    // number then belongs to the server this test started, never to another.
     const std::string screen = std::to_string(o.width) + "x" + std::to_string(o.height) + "x24";
-    for (int n = 90; n < 200; n++) {
-        const std::string number = std::to_string(n);
-        if (fs::exists("/tmp/.X" + number + "-lock") || fs::exists("/tmp/.X11-unix/X" + number)) continue;
-        const std::string display = ":" + number;
-        server_ = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp",
-                                     o.render ? "+extension" : "-extension", "RENDER"},
-            Env{}, true);
-        if (!server_->Started()) break;
-        const Env env{{{"DISPLAY", display}}, {}};
-        const bool up = Poll(Seconds(15), [&] {
-            if (!server_->Running()) return true;
-            return fs::exists("/tmp/.X11-unix/X" + number) && Run({"xdpyinfo"}, env, Seconds(5)).exit == 0;
-        });
-        if (up && server_->Running()) {
-            display_ = display;
-            return true;
-        }
-        // Someone else took the number meanwhile: the next one.
+    std::vector<std::string> argv{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp",
+                                  o.render ? "+extension" : "-extension", "RENDER"};
+    server_ = std::make_unique<Child>(argv, Env{}, true);
+    if (!server_->Started() || !server_->WaitForOut("\n", Seconds(30))) {
+        why_ = "Xvfb did not start: " + (server_ ? server_->Err() : std::string());
         server_.reset();
+        return false;
     }
-    why_ = "Xvfb did not start";
-    return false;
+    const std::string out = server_->Out();
+    const std::size_t digits = out.find_first_of("0123456789");
+    if (digits == std::string::npos) {
+        why_ = "Xvfb named no display: " + out;
+        server_.reset();
+        return false;
+    }
+    display_ = ":" + std::to_string(std::atoi(out.c_str() + digits));
+    return true;
 }
 
 bool XSession::StartManager()

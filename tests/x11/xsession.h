@@ -1,5 +1,5 @@
-// An X server of the test's own (Xvfb on a free display number from 90
-// up), optionally with openbox managing it, and the clients started on it;
+// An X server of the test's own (Xvfb on the free display it picks itself),
+// optionally with openbox managing it, and the clients started on it;
 // everything stops when the object goes.
 #pragma once
 
