@@ -2,6 +2,9 @@
 // with the fit that real frames left.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
+
 #include "scene_helpers.h"
 
 namespace {
@@ -63,6 +66,69 @@ TEST(ForwardTest, TheTableComesOutToThePixel)
         ASSERT_EQ(plots.size(), 2u) << label;  // the move and the close
         EXPECT_EQ(plots[0]["args"], json::array({"rport:src", c.fx, c.fy})) << label;
         EXPECT_TRUE(r.report["errors"].empty()) << label << r.report["errors"].dump();
+    }
+}
+
+// What one command-line angle draws (the first frame's composite) and where
+// a few mirror points (corners, edges, centre) are forwarded to.
+struct Mapping {
+    json drawn;
+    std::vector<json> mapped;
+};
+
+Mapping MappingAt(const std::string &angle)
+{
+    const int points[][2] = {{4, 20}, {323, 20}, {4, 259}, {323, 259}, {164, 140}, {60, 200}, {300, 50}};
+    json scene = ForwardScene();
+    scene["events"] = json::array();
+    for (const auto &p : points) scene["events"].push_back(Event(1, Move(p[0], p[1])));
+    scene["events"].push_back(Event(2, {{"close", true}}));
+    auto r = RunProgram(scene, {"320", "240", angle, "0", "1"});
+    EXPECT_EQ(r.status, 0) << r.message;
+    Mapping m;
+    const std::vector<json> frames = Calls(r.report, "CompositeTags");
+    if (!frames.empty()) m.drawn = frames[0]["args"];
+    for (const json &f : r.report["forwarded"])
+        if (f["class"] == kMouseMove) m.mapped.push_back(f["mouse"]);
+    EXPECT_EQ(m.mapped.size(), std::size(points)) << "at " << angle;
+    return m;
+}
+
+// Past one turn the picture drops whole turns in single precision; the
+// forwarding undoes the turn shown, not the number given.  Each angle here
+// draws exactly what its like draws, and maps as its like does: to the
+// pixel where the turn undone is the same, within one where the like's is
+// undone the in-range way (a full turn of 6.2832, not 2 pi).
+TEST(ForwardTest, PastOneTurnTheTurnShownIsUndone)
+{
+    struct Case {
+        const char *angle;
+        const char *like;
+        bool exact;
+    } cases[] = {
+        // -15 reads as 4294967281, 4294967296 in single precision: whole turns.
+        {"-15", "360", true},
+        // Saturated to 2147483647, 2147483648 in single precision: half turns.
+        {"4294967281", "180", false},
+        // Ten thousand turns and 45 degrees.
+        {"3600045", "45", false},
+        {"3600000", "360", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("angle ") + c.angle + " like " + c.like);
+        const Mapping past = MappingAt(c.angle), like = MappingAt(c.like);
+        EXPECT_EQ(past.drawn, like.drawn);
+        if (c.exact) {
+            EXPECT_EQ(past.mapped, like.mapped);
+            continue;
+        }
+        ASSERT_EQ(past.mapped.size(), like.mapped.size());
+        for (std::size_t i = 0; i < past.mapped.size(); i++) {
+            SCOPED_TRACE("point " + std::to_string(i) + ": " + past.mapped[i].dump() + " against " +
+                         like.mapped[i].dump());
+            EXPECT_LE(std::abs(past.mapped[i][0].get<int>() - like.mapped[i][0].get<int>()), 1);
+            EXPECT_LE(std::abs(past.mapped[i][1].get<int>() - like.mapped[i][1].get<int>()), 1);
+        }
     }
 }
 

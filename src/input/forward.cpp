@@ -5,8 +5,6 @@
 #include "state/convert.h"
 #include "state/qm.h"
 
-static const double FullTurn = 6.2832;
-
 struct Point {
     int16 x, y;
 };
@@ -27,9 +25,8 @@ static struct Point MapToSource(const struct IntuiMessage *im)
     float u = dx / QM.ScaleX - cx;
     float v = dy / QM.ScaleY - cy;
 
-    float a = (float)((double)(360.0f - QM.Angle) / 360.0 * FullTurn);
-    float c = (float)std::cos((double)a);
-    float s = (float)std::sin((double)a);
+    float c, s;
+    InverseTurnQM(QM.Angle, &c, &s);
     float vsin = v * s;
     float usin = u * s;
     float x = std::fmaf(u, c, -vsin);

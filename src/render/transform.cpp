@@ -1,5 +1,5 @@
-// The rotate-and-fit transform, and the turned unit square that the input
-// forwarding needs to undo it.
+// The rotate-and-fit transform, and the turned unit square and the turn
+// that the input forwarding needs to undo it.
 #include <cmath>
 
 #include "state/convert.h"
@@ -66,4 +66,19 @@ void TurnedOffsetsQM(float angle, float *cx, float *cy)
     struct Box box = TurnCorners(square.P, TurnOf(angle));
     *cx = -box.minX;
     *cy = -box.minY;
+}
+
+void InverseTurnQM(float angle, float *c, float *s)
+{
+    if (angle >= 0.0f && angle <= 360.0f) {
+        float a = (float)((double)(360.0f - angle) / 360.0 * FullTurn);
+        *c = (float)std::cos((double)a);
+        *s = (float)std::sin((double)a);
+        return;
+    }
+    // Out here the drawn turn has dropped whole turns in single precision
+    // (or saturated); only its own cosine and sine undo what is shown.
+    struct Turn turn = TurnOf(angle);
+    *c = turn.cos;
+    *s = -turn.sin;
 }

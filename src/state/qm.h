@@ -70,6 +70,8 @@ void TransformQuadQM(struct Sprite *sprite, float x0, float y0, float width, flo
 // The centring offsets that undo the fit at angle: -minX and -minY of the
 // turned unit square, bit for bit as the transform turns it.
 void TurnedOffsetsQM(float angle, float *cx, float *cy);
+// The cosine and sine of the turn that undoes the one drawn at angle.
+void InverseTurnQM(float angle, float *c, float *s);
 void DrawSpriteQM(struct Sprite *sprite);
 void TRIGON_DrawTriangles(struct Vertex *vertices, uint32 count, uint32 op);
 void SetTitleQM();
