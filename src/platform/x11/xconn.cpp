@@ -5,11 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/x11/xconnect.h"
 #include "platform/x11/xlib.h"
 
 namespace qmx {
 
 namespace {
+
+// Long enough for a display across a slow network, short enough that a
+// server that never answers is given up on before the user does.
+constexpr std::chrono::milliseconds kConnectDeadline{5000};
 
 // Xlib's error handler is a bare function without user data, so the count
 // it keeps has to live here.
@@ -78,12 +83,8 @@ void InternAtoms(Display *dpy, Atoms &a)
 
 std::unique_ptr<Conn> Conn::Open(std::string *why)
 {
-    Display *dpy = XOpenDisplay(nullptr);
-    if (!dpy) {
-        const char *name = XDisplayName(nullptr);
-        *why = name && *name ? std::string("cannot open display '") + name + "'" : "no display: DISPLAY is not set";
-        return nullptr;
-    }
+    Display *dpy = OpenDisplayWithin(kConnectDeadline, why);
+    if (!dpy) return nullptr;
     int eventBase = 0, errorBase = 0;
     if (!XRenderQueryExtension(dpy, &eventBase, &errorBase)) {
         *why = "the display has no RENDER extension";

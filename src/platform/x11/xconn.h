@@ -12,8 +12,8 @@ struct XState;  // Xlib's handles: only the files that use Xlib see inside
 
 class Conn {
 public:
-    // None when no display can be opened or it lacks RENDER; *why says
-    // which.  Installs the error handlers: an X error never ends the
+    // None when no display can be opened, its server does not answer
+    // within a few seconds, or it lacks RENDER; *why says which.  Installs the error handlers: an X error never ends the
     // program, a lost connection prints one "ERROR: " line and exits 0.
     static std::unique_ptr<Conn> Open(std::string *why);
     ~Conn();
