@@ -81,8 +81,8 @@ TEST_P(StartupTest, ReportsTheMissingLibraryAndExitsZero)
     Child qm({QUADMIRROR_PATH, "320", "200"}, env, true);
     ASSERT_TRUE(qm.Started());
     const std::optional<int> code = qm.WaitExit(Seconds(40));
-    qm.Drain();
     ASSERT_TRUE(code.has_value()) << "still running, or killed by signal " << qm.Signal() << "; stderr: " << qm.Err();
+    qm.Drain();
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(qm.Err(), "quadmirror: " + why + "\n");
     EXPECT_EQ(qm.Out(),

@@ -79,6 +79,11 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     qmx::WindowRecord *w = destination->window;
     if (!w || !w->own || w->closed) return kNotOurWindow;
 
+    // Drawing the server refused since the last frame, its errors arrived
+    // late, fails this frame.
+    p.conn->SettleDrawing();
+    if (p.conn->TakeDrawingRefusal()) return kDrawingFailed;
+
     // Only the window's inner area is drawn into, whatever the rectangle.
     const qmx::Box inner = w->Inner();
     const Span area{inner.x, inner.y, (int64_t)inner.x + inner.w, (int64_t)inner.y + inner.h};
@@ -106,7 +111,9 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     job.clip = {(int)(clip.x0 - inner.x), (int)(clip.y0 - inner.y), (int)(clip.x1 - inner.x),
                 (int)(clip.y1 - inner.y)};
     job.bilinear = (flags & COMPFLAG_SrcFilter) != 0;
-    if (!p.drawer->Composite(job)) return kDrawingFailed;
+    const bool drawn = p.drawer->Composite(job);
+    const bool refused = p.conn->TakeDrawingRefusal();
+    if (!drawn || refused) return kDrawingFailed;
 
     const auto now = std::chrono::steady_clock::now();
     if (p.stats.frames++ == 0) p.stats.first = now;

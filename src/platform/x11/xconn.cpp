@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/x11/xconnect.h"
+#include "platform/x11/xdraw_errors.h"
 #include "platform/x11/xlib.h"
 
 namespace qmx {
@@ -16,27 +17,35 @@ namespace {
 // server that never answers is given up on before the user does.
 constexpr std::chrono::milliseconds kConnectDeadline{5000};
 
-// Xlib's error handler is a bare function without user data, so the count
-// it keeps has to live here.
+// Xlib's error handler is a bare function without user data, so what it
+// keeps has to live here.
 unsigned long g_errors = 0;
+ExtensionOpcodes g_opcodes;
+DrawingErrors g_drawing;
 
-int ForgivingErrorHandler(Display *, XErrorEvent *error)
+int JudgingErrorHandler(Display *, XErrorEvent *error)
 {
     g_errors++;
-    // A window that went away between two requests is everyday business for
-    // a program that watches other programs' windows.
-    switch (error->error_code) {
-    case BadWindow:
-    case BadDrawable:
-    case BadMatch:
-    case BadAccess:
-    case BadPixmap:
+    const ErrorFacts facts{error->serial, error->error_code, error->request_code, error->minor_code};
+    switch (JudgeError(facts, g_opcodes, g_drawing)) {
+    case Verdict::Forgiven:
         break;
-    default:
-        std::fprintf(stderr, "quadmirror: X error %d on request %d.%d\n", error->error_code,
-                     error->request_code, error->minor_code);
+    case Verdict::Refused:
+        std::fprintf(stderr, "quadmirror: the X server refused a drawing request: error %d on request %d.%d\n",
+                     facts.error, facts.major, facts.minor);
+        break;
+    case Verdict::Reported:
+        std::fprintf(stderr, "quadmirror: X error %d on request %d.%d\n", facts.error, facts.major,
+                     facts.minor);
+        break;
     }
     return 0;
+}
+
+int MajorOpcode(Display *dpy, const char *extension)
+{
+    int major = 0, event = 0, error = 0;
+    return XQueryExtension(dpy, extension, &major, &event, &error) ? major : 0;
 }
 
 [[noreturn]] void ConnectionLost()
@@ -91,7 +100,9 @@ std::unique_ptr<Conn> Conn::Open(std::string *why)
         XCloseDisplay(dpy);
         return nullptr;
     }
-    XSetErrorHandler(ForgivingErrorHandler);
+    g_opcodes = {MajorOpcode(dpy, "RENDER"), MajorOpcode(dpy, "MIT-SHM")};
+    g_drawing = {};
+    XSetErrorHandler(JudgingErrorHandler);
     XSetIOErrorHandler(IOErrorHandler);
     XSetIOErrorExitHandler(dpy, ExitHandler, nullptr);
 
@@ -125,6 +136,32 @@ void Conn::SetScreenSize(int width, int height)
 void Conn::Flush() { XFlush(x_->dpy); }
 void Conn::Sync() { XSync(x_->dpy, False); }
 unsigned long Conn::Errors() const { return g_errors; }
+
+void Conn::BeginDrawing()
+{
+    if (g_drawing.Full()) {
+        XSync(x_->dpy, False);
+        g_drawing.Settled(LastKnownRequestProcessed(x_->dpy));
+    }
+    g_drawing.Begin(NextRequest(x_->dpy));
+}
+
+void Conn::EndDrawing()
+{
+    g_drawing.End(NextRequest(x_->dpy));
+    g_drawing.Settled(LastKnownRequestProcessed(x_->dpy));
+}
+
+void Conn::SettleDrawing()
+{
+    g_drawing.Settled(LastKnownRequestProcessed(x_->dpy));
+    if (!g_drawing.Waiting()) return;
+    XSync(x_->dpy, False);
+    g_drawing.Settled(LastKnownRequestProcessed(x_->dpy));
+}
+
+bool Conn::DrawingRefused() const { return g_drawing.Refusal().has_value(); }
+bool Conn::TakeDrawingRefusal() { return g_drawing.TakeRefusal().has_value(); }
 
 Property ReadProperty(XState &x, ::Window w, Atom name)
 {

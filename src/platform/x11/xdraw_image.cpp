@@ -85,16 +85,18 @@ public:
 
     bool Fill(XWin window, int width, int height, raster::Rect r, uint32_t rgb) override
     {
+        DrawingScope scope(conn_);
         Target *t = TargetFor(window, width, height);
         if (!t) return false;
         Settle(*t);
         raster::FillRect(t->image.View(), r, rgb);
         t->unsent = Union(t->unsent, r);
-        return true;
+        return scope.Clean();
     }
 
     bool Composite(const CompositeJob &job) override
     {
+        DrawingScope scope(conn_);
         Target *t = TargetFor(job.window, job.width, job.height);
         if (!t) return false;
         const raster::Rect area = SourceArea(job.vertices, job.count, conn_.ScreenWidth(), conn_.ScreenHeight());
@@ -114,11 +116,12 @@ public:
         t->unsent = {};
         if (!t->image.Write(job.window, gc_, out)) return false;
         t->sending = true;
-        return true;
+        return scope.Clean();
     }
 
     void Present() override
     {
+        DrawingScope scope(conn_);
         for (auto &entry : targets_) {
             Target &t = *entry.second;
             if (Empty(t.unsent)) continue;

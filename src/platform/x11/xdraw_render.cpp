@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -47,11 +49,16 @@ public:
         return true;
     }
 
-    void Present() override { SendFills(0); }
+    void Present() override
+    {
+        DrawingScope scope(conn_);
+        SendFills(0);
+    }
 
     bool Composite(const CompositeJob &job) override
     {
         XState &x = conn_.X();
+        DrawingScope scope(conn_);
         SendFills(job.window);
         const Picture dst = PictureOf(job.window);
         XRectangle clip{(short)job.clip.x0, (short)job.clip.y0, (unsigned short)(job.clip.x1 - job.clip.x0),
@@ -73,7 +80,9 @@ public:
             Draw(dst, map, v + i, end - i, job.clip);
             i = end;
         }
-        return true;
+        // The server answers later; a refusal arriving then fails the next
+        // frame.
+        return scope.Clean();
     }
 
     void Finish() override { conn_.Sync(); }
@@ -171,6 +180,10 @@ std::unique_ptr<Drawer> MakeRenderDrawer(Conn &conn)
     XRenderPictFormat *format = XRenderFindVisualFormat(x.dpy, x.visual);
     XRenderPictFormat *a8 = XRenderFindStandardFormat(x.dpy, PictStandardA8);
     if (!format || !a8) return nullptr;
+    // For the tests of a refused frame: the windows' pictures made in a
+    // format that does not match them, which the server refuses.
+    const char *fault = std::getenv("QUADMIRROR_TEST_FAULT");
+    if (fault && std::strcmp(fault, "picture-format") == 0) format = a8;
     return std::make_unique<RenderDrawer>(conn, format, a8);
 }
 
