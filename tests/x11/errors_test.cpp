@@ -40,8 +40,12 @@ TEST(ErrorsTest, AFrameTheServerRefusesEndsTheProgramWithItsTwoLines)
     EXPECT_TRUE(Contains(out, "Source window is 'qm-picture' \n")) << out;
     // Said once, by the first frame that knew.
     EXPECT_EQ(out.find("CompositeTags error"), out.rfind("CompositeTags error")) << out;
-    EXPECT_TRUE(Contains(qm.Err(), "quadmirror: the X server refused a drawing request: error 8 on request "))
-        << qm.Err();
+    // The refusal named once, with its error (BadMatch) and request; what
+    // follows from it in the same frame goes unsaid.
+    const std::string refused = "quadmirror: the X server refused a drawing request: error 8 on request ";
+    const std::string err = qm.Err();
+    EXPECT_TRUE(Contains(err, refused)) << err;
+    EXPECT_EQ(err.find("refused"), err.rfind("refused")) << err;
 }
 
 // xev is mirrored and forwarded to while the pointer keeps moving over the

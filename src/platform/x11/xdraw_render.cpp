@@ -26,8 +26,10 @@ XFixed Fixed(double value)
 
 class RenderDrawer final : public Drawer {
 public:
-    RenderDrawer(Conn &conn, XRenderPictFormat *format, XRenderPictFormat *a8)
-        : conn_(conn), format_(format), a8_(a8)
+    // windowFormat: the format of the windows' pictures, format but for a
+    // test of a refused frame.
+    RenderDrawer(Conn &conn, XRenderPictFormat *format, XRenderPictFormat *a8, XRenderPictFormat *windowFormat)
+        : conn_(conn), a8_(a8), windowFormat_(windowFormat)
     {
         XState &x = conn.X();
         XRenderPictureAttributes attrs{};
@@ -125,7 +127,7 @@ private:
     Picture PictureOf(XWin window)
     {
         Picture &p = pictures_[window];
-        if (!p) p = XRenderCreatePicture(conn_.X().dpy, window, format_, 0, nullptr);
+        if (!p) p = XRenderCreatePicture(conn_.X().dpy, window, windowFormat_, 0, nullptr);
         return p;
     }
 
@@ -164,8 +166,8 @@ private:
     }
 
     Conn &conn_;
-    XRenderPictFormat *format_;
     XRenderPictFormat *a8_;
+    XRenderPictFormat *windowFormat_;
     Picture root_ = None;
     std::unordered_map<XWin, Picture> pictures_;
     std::vector<XTriangle> triangles_;
@@ -183,8 +185,8 @@ std::unique_ptr<Drawer> MakeRenderDrawer(Conn &conn)
     // For the tests of a refused frame: the windows' pictures made in a
     // format that does not match them, which the server refuses.
     const char *fault = std::getenv("QUADMIRROR_TEST_FAULT");
-    if (fault && std::strcmp(fault, "picture-format") == 0) format = a8;
-    return std::make_unique<RenderDrawer>(conn, format, a8);
+    const bool mismatch = fault && std::strcmp(fault, "picture-format") == 0;
+    return std::make_unique<RenderDrawer>(conn, format, a8, mismatch ? a8 : format);
 }
 
 }  // namespace qmx
