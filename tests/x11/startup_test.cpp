@@ -1,6 +1,6 @@
-// Without a display, on one that never answers, or on one without RENDER,
-// the library set cannot be opened: the program says why on standard
-// error, says so after its prompt and pause, and exits 0.
+// Without a display, on one that refuses or never answers, or on one
+// without RENDER, the library set cannot be opened: the program says why
+// on standard error, says so after its prompt and pause, and exits 0.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 namespace qmtest {
 namespace {
 
-enum class Server { None, Silent, NoRender };
+enum class Server { None, Refusing, Silent, NoRender };
 
 struct StartupCase {
     const char *name;
@@ -19,11 +19,12 @@ struct StartupCase {
 
 void PrintTo(const StartupCase &c, std::ostream *os) { *os << c.name; }
 
-// A TCP port of display :N (6000 + N) on 127.0.0.1 that takes connections
-// (the kernel completes them on its own) and never says a word.
+// A TCP port of display :N (6000 + N) on 127.0.0.1, held by the test: when
+// listening, it takes connections (the kernel completes them on its own)
+// and never says a word; otherwise it refuses them.
 class SilentDisplay {
 public:
-    SilentDisplay()
+    explicit SilentDisplay(bool listening)
     {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         if (fd_ < 0) return;
@@ -33,7 +34,8 @@ public:
             at.sin_family = AF_INET;
             at.sin_port = htons((uint16_t)(6000 + n));
             at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (bind(fd_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && listen(fd_, 8) == 0) number_ = n;
+            if (bind(fd_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && (!listening || listen(fd_, 8) == 0))
+                number_ = n;
         }
     }
     ~SilentDisplay()
@@ -64,12 +66,16 @@ TEST_P(StartupTest, ReportsTheMissingLibraryAndExitsZero)
         env.unset = {"DISPLAY"};
         why = "no display: DISPLAY is not set";
         break;
-    case Server::Silent:
-        silent = std::make_unique<SilentDisplay>();
-        ASSERT_TRUE(silent->Ok()) << "no free port for a silent display";
+    case Server::Refusing:
+    case Server::Silent: {
+        const bool listening = GetParam().server == Server::Silent;
+        silent = std::make_unique<SilentDisplay>(listening);
+        ASSERT_TRUE(silent->Ok()) << "no free port for a display of the test's own";
         env.set = {{"DISPLAY", silent->Name()}};
-        why = "the display '" + silent->Name() + "' did not answer within 5 seconds";
+        why = listening ? "the display '" + silent->Name() + "' did not answer within 5 seconds"
+                        : "cannot open display '" + silent->Name() + "'";
         break;
+    }
     case Server::NoRender:
         QM_REQUIRE_X_TOOLS();
         session = std::make_unique<XSession>(ServerOptions{640, 480, false, false});
@@ -92,6 +98,7 @@ TEST_P(StartupTest, ReportsTheMissingLibraryAndExitsZero)
 
 INSTANTIATE_TEST_SUITE_P(Displays, StartupTest,
                          ::testing::Values(StartupCase{"NoDisplay", Server::None},
+                                           StartupCase{"RefusingDisplay", Server::Refusing},
                                            StartupCase{"SilentDisplay", Server::Silent},
                                            StartupCase{"NoRender", Server::NoRender}),
                          [](const auto &info) { return std::string(info.param.name); });
