@@ -2,7 +2,7 @@
 // with the fit that real frames left.
 #include <gtest/gtest.h>
 
-#include "scene_helpers.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 

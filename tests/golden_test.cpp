@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "qmsim/png.h"
+#include "scene/png.h"
 
 namespace {
 

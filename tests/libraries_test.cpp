@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/libraries.h"
-#include "scene_helpers.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 

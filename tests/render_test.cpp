@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "scene_helpers.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 

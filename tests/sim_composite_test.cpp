@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/raster/raster.h"
-#include "qmsim/machine.h"
+#include "driver/machine.h"
 
 namespace {
 

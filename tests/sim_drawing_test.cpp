@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "qmsim/machine.h"
+#include "driver/machine.h"
 
 namespace {
 

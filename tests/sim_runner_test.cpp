@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "platform/sim/paint.h"
-#include "qmsim/machine.h"
-#include "qmsim/png.h"
-#include "qmsim/runner.h"
-#include "scene_helpers.h"
+#include "driver/machine.h"
+#include "scene/png.h"
+#include "scene/runner.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 

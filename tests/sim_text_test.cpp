@@ -10,8 +10,8 @@
 #include "platform/intuition.h"
 #include "platform/sim/tags.h"
 #include "platform/sim/text.h"
-#include "qmsim/machine.h"
-#include "qmsim/runner.h"
+#include "driver/machine.h"
+#include "scene/runner.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the mirror window's tag list.
 #include <gtest/gtest.h>
 
-#include "scene_helpers.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 

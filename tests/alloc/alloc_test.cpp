@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "qmsim/runner.h"
+#include "scene/runner.h"
 #include "state/qm.h"
 
 extern "C" void *__libc_malloc(std::size_t);

@@ -1,6 +1,6 @@
 // The exec and dos calls: each is recorded, then carried out by the running
 // platform.
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 #include "platform/sim/tags.h"
 #include "platform/sim/text.h"
 

@@ -1,6 +1,6 @@
 // The graphics and Picasso96 calls: each is recorded, then carried out by
 // the running platform.
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 #include "platform/sim/tags.h"
 
 using nlohmann::json;

@@ -1,7 +1,7 @@
 // Libraries and their interfaces: opening, obtaining and giving back.
 #include <cstring>
 
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 
 namespace sim {
 

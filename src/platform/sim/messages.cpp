@@ -1,6 +1,6 @@
 // Message passing: the program takes, replies and forwards messages of the
 // pool; the platform's owners take what reaches their windows at once.
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 
 namespace sim {
 

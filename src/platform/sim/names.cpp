@@ -1,7 +1,7 @@
 // The names the report gives the platform's handles.
 #include <string>
 
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 
 namespace sim {
 

@@ -1,5 +1,5 @@
 // Building the machine, the running platform, and the handles' records.
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/intuition.h"
 #include "platform/p96.h"
-#include "platform/queue.h"
+#include "platform/shared/queue.h"
 #include "platform/raster/raster.h"
 #include "platform/sim/config.h"
 #include "platform/utility.h"

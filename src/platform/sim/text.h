@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/text/latin1.h"
+#include "platform/shared/latin1.h"
 
 namespace sim {
 

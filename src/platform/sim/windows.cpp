@@ -1,7 +1,7 @@
 // Public screens and the program's own windows.
 #include <algorithm>
 
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 #include "platform/sim/tags.h"
 
 namespace sim {

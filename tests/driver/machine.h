@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 
 namespace qmsim {
 

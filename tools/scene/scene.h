@@ -168,7 +168,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sim/config.h"
-#include "qmsim/field.h"
+#include "scene/field.h"
 
 namespace qmsim {
 

@@ -1,8 +1,8 @@
 // The scene loader: screens, windows, libraries and the limits.
-#include "qmsim/scene.h"
+#include "scene/scene.h"
 
 #include "platform/sim/text.h"
-#include "qmsim/scene_parts.h"
+#include "scene/scene_parts.h"
 
 namespace qmsim {
 
