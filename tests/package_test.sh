@@ -4,12 +4,13 @@
 # the manual page.
 # Usage: tests/package_test.sh BUILD-DIR VERSION
 set -euo pipefail
-build=$1
+source=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
 version=$2
 out=$(mktemp -d "$build/package-test.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
+(cd "$build" && cpack -G DEB -B "$out") >"$out/cpack.log" 2>&1 ||
   { cat "$out/cpack.log"; exit 1; }
 deb=$(ls "$out"/quadmirror_*.deb)
 
@@ -22,7 +23,8 @@ echo "$info"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6 libx11-6 libxrender1 libxext6 libpng16-16; do
-  echo "$depends" | tr ',' '\n' | grep -Eq "^ *$lib( |$)" || fail "Depends lacks $lib: $depends"
+  echo "$depends" | tr ',' '\n' | awk '{print $1}' | grep -qxF "$lib" ||
+    fail "Depends lacks $lib: $depends"
 done
 
 files=$(dpkg-deb -c "$deb")
@@ -33,5 +35,5 @@ done
 # The manual page is the one in the source tree.
 dpkg-deb -x "$deb" "$out/root"
 cmp <(gzip -dc "$out/root/usr/share/man/man1/quadmirror.1.gz") \
-  "$(dirname "$0")/../docs/quadmirror.1" || fail "manual page differs from docs/quadmirror.1"
+  "$source/docs/quadmirror.1" || fail "manual page differs from docs/quadmirror.1"
 exit $failed
