@@ -9,6 +9,7 @@
 #include "platform/libraries.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/text.h"
+#include "scene/report_json.h"
 #include "scene/capture.h"
 #include "scene/png.h"
 #include "scene/scene.h"

@@ -36,7 +36,7 @@ void Platform::ReplyMsg(struct Message *message)
         return;
     }
     if (!Held(slot)) {
-        Error(NameOf(message).get<std::string>() + " replied when not held by the program");
+        Error(std::get<std::string>(NameOf(message).Get()) + " replied when not held by the program");
         return;
     }
     pool_.Release(*slot);
@@ -50,7 +50,7 @@ void Platform::PutMsg(struct MsgPort *port, struct Message *message)
         return;
     }
     if (!Held(slot)) {
-        Error(NameOf(message).get<std::string>() + " put when not held by the program");
+        Error(std::get<std::string>(NameOf(message).Get()) + " put when not held by the program");
         return;
     }
     WinRecord *owner = WinOfPort(port);
