@@ -130,7 +130,8 @@ int32 GraphicsIFace::WritePixel(struct RastPort *rp, int16 x, int16 y)
     const qmx::Box inner = r->Inner();
     if (cx < 0 || cy < 0 || cx >= inner.w || cy >= inner.h) return -1;
     // Pen 1 of the default palette: black.
-    return qmx::DrawPoint(*p.conn, r->xwin, (int)cx, (int)cy, 0x000000) ? 0 : -1;
+    qmx::DrawPoint(*p.conn, r->xwin, (int)cx, (int)cy, 0x000000);
+    return 0;
 }
 
 void P96IFace::p96RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 maxX, int32 maxY,

@@ -38,13 +38,6 @@ void MessagePool::Give(Message *message)
     out_[(std::size_t)(im - messages_.data())] = false;
 }
 
-int MessagePool::Out() const
-{
-    int n = 0;
-    for (bool o : out_) n += o;
-    return n;
-}
-
 IntuiMessage *WaitingMove(MsgPort &port)
 {
     if (!port.queue.tail) return nullptr;

@@ -15,7 +15,6 @@ public:
     struct IntuiMessage *Take();
     bool Owns(const struct Message *message) const;
     void Give(struct Message *message);
-    int Out() const;
 
 private:
     std::array<struct IntuiMessage, kSize> messages_{};
