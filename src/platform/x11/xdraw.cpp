@@ -54,7 +54,7 @@ private:
         if (job.count < 3 || !AffineOf(job.vertices, &first) || !qmx::Unturned(first)) return false;
         for (std::size_t i = 3; i + 3 <= job.count; i += 3)
             if (!AffineOf(job.vertices + i, &next) || !SameMap(first, next)) return false;
-        return !IsEmpty(UprightRect(job.vertices, job.count));
+        return !Empty(UprightRect(job.vertices, job.count));
     }
 
     std::unique_ptr<Drawer> shared_, render_;
