@@ -24,7 +24,7 @@ struct Message *Platform::GetMsg(struct MsgPort *port)
         Error(owner->portReported + " belongs to a closed window");
         return nullptr;
     }
-    MessagePool::Slot *slot = pool_.Pop(*port);
+    MessagePool::Slot *slot = pool_.Pop(port->queue);
     return slot ? &slot->message.ExecMessage : nullptr;
 }
 
@@ -62,7 +62,7 @@ void Platform::PutMsg(struct MsgPort *port, struct Message *message)
         return;
     }
     if (owner->program) {
-        pool_.Queue(*port, *slot);
+        pool_.Queue(port->queue, *slot);
         return;
     }
     recorder_.Forwarded(owner->id, slot->message);
@@ -85,7 +85,7 @@ void Platform::SendToMirror(const EventSpec &event, uint32 messageClass, uint16 
     slot->message.Code = code;
     slot->message.MouseX = mouse_[0];
     slot->message.MouseY = mouse_[1];
-    pool_.Queue(mirror->port, *slot);
+    pool_.Queue(mirror->port.queue, *slot);
 }
 
 }  // namespace sim

@@ -13,12 +13,14 @@
 
 #include "platform/sim/composite.h"
 #include "platform/sim/config.h"
-#include "platform/sim/pool.h"
+#include "platform/shared/pool.h"
 #include "platform/sim/recorder.h"
 #include "platform/sim/records.h"
 #include "platform/sim/snapshot.h"
 
 namespace sim {
+
+using shared::MessagePool;
 
 // Thrown from Delay when the run passes max_ticks or max_turns.
 class RunLimit : public std::runtime_error {
