@@ -52,6 +52,11 @@ void MessagePool::Release(Slot &slot)
     slot.state = State::Free;
 }
 
+void MessagePool::Release(struct Message *message)
+{
+    if (Slot *slot = Find(message)) Release(*slot);
+}
+
 void MessagePool::Drain(MessageQueue &queue)
 {
     while (Slot *slot = Pop(queue)) Release(*slot);

@@ -34,6 +34,9 @@ public:
     // The oldest message waiting in queue, now held; none when it is empty.
     Slot *Pop(MessageQueue &queue);
     void Release(Slot &slot);
+    // A message of the pool back to it; any other pointer is left alone.
+    void Release(struct Message *message);
+    bool Owns(const struct Message *message) const { return Find(message) != nullptr; }
     // Every message waiting in queue goes back to the pool.
     void Drain(MessageQueue &queue);
 

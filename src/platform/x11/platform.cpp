@@ -68,7 +68,8 @@ void Post(Platform &p, WindowRecord &w, uint32 cls, uint16 code, uint16 qualifie
             return;
         }
     }
-    IntuiMessage *m = p.pool.Take();
+    MessagePool::Slot *slot = p.pool.Take(nullptr);
+    IntuiMessage *m = slot ? &slot->message : nullptr;
     if (!m) {
         p.stats.dropped++;
         return;
