@@ -31,7 +31,11 @@ Value TagsValue(const struct TagItem *tags, Show show)
     for (const struct TagItem *item = tags; item->ti_Tag != TAG_DONE; item++) {
         Value value = Low32(item->ti_Data);
         show(*item, value);
-        list.push_back(List({item->ti_Tag, std::move(value)}));
+        // Filled in place: a list built from braces copies each value.
+        Value::List pair(2);
+        pair[0] = item->ti_Tag;
+        pair[1] = std::move(value);
+        list.emplace_back(std::move(pair));
     }
     return list;
 }
