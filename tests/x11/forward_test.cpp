@@ -180,7 +180,7 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
     ASSERT_TRUE(run.Keys({"alt+F4"}));
     const std::optional<int> code = run.Process().WaitExit(Seconds(10));
     ASSERT_TRUE(code);
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(*code, 0) << run.Process().Err();
 }
 
 }  // namespace

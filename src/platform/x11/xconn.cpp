@@ -106,7 +106,11 @@ std::unique_ptr<Conn> Conn::Open(std::string *why)
 
 Conn::Conn(std::unique_ptr<XState> x) : x_(std::move(x)) {}
 
-Conn::~Conn() { XCloseDisplay(x_->dpy); }
+Conn::~Conn()
+{
+    if (x_->pointGc) XFreeGC(x_->dpy, x_->pointGc);
+    XCloseDisplay(x_->dpy);
+}
 
 int Conn::Fd() const { return ConnectionNumber(x_->dpy); }
 XWin Conn::Root() const { return x_->root; }

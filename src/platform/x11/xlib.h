@@ -27,7 +27,7 @@ struct XState {
     Atoms atoms{};
     Time lastTime = CurrentTime;  // the latest server time seen in an event
     // The pen of forwarded pixels, made for the window it last drew in (a
-    // GC serves drawables of its own depth only); freed with the display.
+    // GC serves drawables of its own depth only).
     GC pointGc = nullptr;
     ::Window pointGcWindow = 0;
 };
