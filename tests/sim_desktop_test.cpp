@@ -162,7 +162,7 @@ TEST(DesktopTest, OpeningTagsGiveTheWindowItsPlaceSizeAndKind)
         {"GZZ and focus by flags", {{WA_Flags, WFLG_GIMMEZEROZERO | WFLG_ACTIVATE}}, 0, 0, 160, 120, true, true},
         {"false tags", {{WA_GimmeZeroZero, 0}, {WA_Activate, 0}}, 0, 0, 160, 120, false, false},
     };
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         qmsim::Machine m(Scene());
         std::vector<struct TagItem> tags = c.tags;
         tags.push_back({TAG_DONE, 0});
@@ -180,6 +180,10 @@ TEST(DesktopTest, OpeningTagsGiveTheWindowItsPlaceSizeAndKind)
             EXPECT_EQ(m.Pixel("Workbench", x, y), 0xFFFFFFu) << c.name;
         }
         EXPECT_EQ(w->WScreen, m.platform().FindScreen("Workbench")) << c.name;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
