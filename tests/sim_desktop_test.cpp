@@ -235,7 +235,8 @@ TEST(PaintTest, Patterns)
         int x, y;
         uint32_t colour;
     } squares[] = {{0, 0, 0xFFFFFF}, {15, 15, 0xFFFFFF}, {16, 0, 0}, {0, 16, 0}, {16, 16, 0xFFFFFF}, {47, 3, 0xFFFFFF}};
-    for (const Square &s : squares) EXPECT_EQ(ContentPixel(Fill::Checker, 0, s.x, s.y, 64, 64), s.colour);
+    for (const Square &s : squares)
+        EXPECT_EQ(ContentPixel(Fill::Checker, 0, s.x, s.y, 64, 64), s.colour) << s.x << "," << s.y;
     EXPECT_EQ(ContentPixel(Fill::Color, 0x123456, 3, 3, 64, 64), 0x123456u);
 }
 
