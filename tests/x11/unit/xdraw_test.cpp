@@ -79,6 +79,12 @@ std::vector<raster::TexVertex> Quad(bool turned)
             {0, 0, 20, 10, 1},   {100, 50, 70, 110, 1}, {0, 50, 70, 10, 1}};
 }
 
+std::vector<raster::TexVertex> FirstTriangle(std::vector<raster::TexVertex> v)
+{
+    v.resize(3);
+    return v;
+}
+
 qmx::CompositeJob Job(const std::vector<raster::TexVertex> &v)
 {
     qmx::CompositeJob job;
@@ -175,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         JobCase{"AStretchedRectangle", Quad(false), true},
         JobCase{"ATurnedOne", Quad(true), false},
-        JobCase{"OneTriangleOfIt", {Quad(false).begin(), Quad(false).begin() + 3}, false},
+        JobCase{"OneTriangleOfIt", FirstTriangle(Quad(false)), false},
         JobCase{"NoTriangle", {}, false},
         JobCase{"Mirrored",
                 {{0, 0, 110, 20, 1}, {100, 0, 10, 20, 1}, {100, 50, 10, 70, 1},
