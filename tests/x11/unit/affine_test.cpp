@@ -169,12 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RectTest, IntersectAndEmpty)
 {
-    ExpectRect(shared::Intersect({0, 0, 10, 10}, {5, -5, 20, 8}), {5, 0, 10, 8});
-    EXPECT_FALSE(shared::Empty({0, 0, 1, 1}));
-    EXPECT_TRUE(shared::Empty(shared::Intersect({0, 0, 10, 10}, {10, 0, 20, 10})));
-    EXPECT_TRUE(shared::Empty({5, 0, 5, 10}));
-    EXPECT_TRUE(shared::Empty({0, 5, 10, 4}));
-    EXPECT_TRUE(shared::Empty({}));
+    using R = shared::Rect;
+    ExpectRect(shared::Intersect(R{0, 0, 10, 10}, R{5, -5, 20, 8}), {5, 0, 10, 8});
+    EXPECT_FALSE(shared::Empty(R{0, 0, 1, 1}));
+    EXPECT_TRUE(shared::Empty(shared::Intersect(R{0, 0, 10, 10}, R{10, 0, 20, 10})));
+    EXPECT_TRUE(shared::Empty(R{5, 0, 5, 10}));
+    EXPECT_TRUE(shared::Empty(R{0, 5, 10, 4}));
+    EXPECT_TRUE(shared::Empty(R{}));
 }
 
 }  // namespace
