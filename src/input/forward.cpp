@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "state/convert.h"
+#include "render/turn.h"
 #include "state/qm.h"
 
 struct Point {
