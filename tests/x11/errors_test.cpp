@@ -11,7 +11,10 @@ namespace {
 
 constexpr int kSide = 256;
 
-bool Contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 TEST(ErrorsTest, AFrameTheServerRefusesEndsTheProgramWithItsTwoLines)
 {
@@ -19,21 +22,25 @@ TEST(ErrorsTest, AFrameTheServerRefusesEndsTheProgramWithItsTwoLines)
     XSession session(ServerOptions{1024, 768, true, true});
     ASSERT_TRUE(session.Ok()) << session.Why();
     XTools x(session);
-    const std::optional<WindowId> picture = ShowPicture(session, "qm-picture", 40, 60, kSide, kSide);
+    const std::optional<WindowId> picture =
+        ShowPicture(session, "qm-picture", 40, 60, kSide, kSide);
     ASSERT_TRUE(picture) << "feh showed no window";
 
     // The mirror's pictures made in a format that does not match its window.
-    MirrorRun run(session, {std::to_string(kSide), std::to_string(kSide), "0", "1"},
-                  Env{{{"QUADMIRROR_DRAW", "render"}, {"QUADMIRROR_TEST_FAULT", "picture-format"}}, {}});
+    MirrorRun run(
+        session, {std::to_string(kSide), std::to_string(kSide), "0", "1"},
+        Env{{{"QUADMIRROR_DRAW", "render"}, {"QUADMIRROR_TEST_FAULT", "picture-format"}}, {}});
     Child &qm = run.Process();
     ASSERT_TRUE(qm.WaitForOut("Now click the window you want to clone", Seconds(10))) << qm.Err();
     ASSERT_TRUE(x.Activate(*picture));
     const std::optional<int> code = qm.WaitExit(Seconds(30));
-    ASSERT_TRUE(code) << "still running after a refused frame; stdout: " << qm.Out() << " stderr: " << qm.Err();
+    ASSERT_TRUE(code) << "still running after a refused frame; stdout: " << qm.Out()
+                      << " stderr: " << qm.Err();
     qm.Drain();
     EXPECT_EQ(*code, 0);
-    const std::string lines = "CompositeTags error 4\n"
-                              "Screen(256X256) or Window(256X256) is too big for OS4/CompositeTags() \n";
+    const std::string lines =
+        "CompositeTags error 4\n"
+        "Screen(256X256) or Window(256X256) is too big for OS4/CompositeTags() \n";
     const std::string out = qm.Out();
     ASSERT_GE(out.size(), lines.size()) << out;
     EXPECT_EQ(out.substr(out.size() - lines.size()), lines) << out;
@@ -42,7 +49,8 @@ TEST(ErrorsTest, AFrameTheServerRefusesEndsTheProgramWithItsTwoLines)
     EXPECT_EQ(out.find("CompositeTags error"), out.rfind("CompositeTags error")) << out;
     // The refusal named once, with its error (BadMatch) and request; what
     // follows from it in the same frame goes unsaid.
-    const std::string refused = "quadmirror: the X server refused a drawing request: error 8 on request ";
+    const std::string refused =
+        "quadmirror: the X server refused a drawing request: error 8 on request ";
     const std::string err = qm.Err();
     EXPECT_TRUE(Contains(err, refused)) << err;
     EXPECT_EQ(err.find("refused"), err.rfind("refused")) << err;
@@ -76,7 +84,8 @@ TEST(ErrorsTest, ASourceThatGoesAwayNeverEndsTheProgram)
         for (int i = 0; moving; i++) {
             const int px = mirror->x + 20 + (i * 37) % (mirror->w - 40);
             const int py = mirror->y + 20 + (i * 23) % (mirror->h - 40);
-            qmtest::Run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)}, x.Environment(), Seconds(5));
+            qmtest::Run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)},
+                        x.Environment(), Seconds(5));
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -89,8 +98,9 @@ TEST(ErrorsTest, ASourceThatGoesAwayNeverEndsTheProgram)
     // Still drawing and taking keys: the mirror fell back to the head of
     // the list, itself; the next window is the picture.
     ASSERT_TRUE(run.Keys({"W"}));
-    EXPECT_TRUE(run.WaitForTitle([](const Status &s) { return s.win == 1 && s.name == "qm-picture"; }))
-        << x.Text(run.Window(), "WM_NAME").value_or("(none)");
+    EXPECT_TRUE(run.WaitForTitle([](const Status &s) {
+        return s.win == 1 && s.name == "qm-picture";
+    })) << x.Text(run.Window(), "WM_NAME").value_or("(none)");
     ASSERT_TRUE(run.Keys({"alt+F4"}));
     const std::optional<int> code = run.Process().WaitExit(Seconds(10));
     ASSERT_TRUE(code) << "still running after the close request";

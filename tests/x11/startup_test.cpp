@@ -34,7 +34,8 @@ public:
             at.sin_family = AF_INET;
             at.sin_port = htons((uint16_t)(6000 + n));
             at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (bind(fd_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && (!listening || listen(fd_, 8) == 0))
+            if (bind(fd_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 &&
+                (!listening || listen(fd_, 8) == 0))
                 number_ = n;
         }
     }
@@ -87,13 +88,13 @@ TEST_P(StartupTest, ReportsTheMissingLibraryAndExitsZero)
     Child qm({QUADMIRROR_PATH, "320", "200"}, env, true);
     ASSERT_TRUE(qm.Started());
     const std::optional<int> code = qm.WaitExit(Seconds(40));
-    ASSERT_TRUE(code.has_value()) << "still running, or killed by signal " << qm.Signal() << "; stderr: " << qm.Err();
+    ASSERT_TRUE(code.has_value()) << "still running, or killed by signal " << qm.Signal()
+                                  << "; stderr: " << qm.Err();
     qm.Drain();
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(qm.Err(), "quadmirror: " + why + "\n");
-    EXPECT_EQ(qm.Out(),
-              "Now click the window you want to clone within 10 secondes...\n"
-              "ERROR: Cant open a library \n");
+    EXPECT_EQ(qm.Out(), "Now click the window you want to clone within 10 secondes...\n"
+                        "ERROR: Cant open a library \n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, StartupTest,

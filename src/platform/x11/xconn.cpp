@@ -26,16 +26,18 @@ DrawingErrors g_drawing;
 int JudgingErrorHandler(Display *, XErrorEvent *error)
 {
     g_errors++;
-    const ErrorFacts facts{error->serial, error->error_code, error->request_code, error->minor_code};
+    const ErrorFacts facts{error->serial, error->error_code, error->request_code,
+                           error->minor_code};
     const bool refusedBefore = g_drawing.Refusal().has_value();
     switch (JudgeError(facts, g_opcodes, g_drawing)) {
-    case Verdict::Forgiven:
-        break;
+    case Verdict::Forgiven: break;
     case Verdict::Refused:
         // The errors that follow from the first are the same failure.
         if (!refusedBefore)
-            std::fprintf(stderr, "quadmirror: the X server refused a drawing request: error %d on request %d.%d\n",
-                         facts.error, facts.major, facts.minor);
+            std::fprintf(
+                stderr,
+                "quadmirror: the X server refused a drawing request: error %d on request %d.%d\n",
+                facts.error, facts.major, facts.minor);
         break;
     case Verdict::Reported:
         std::fprintf(stderr, "quadmirror: X error %d on request %d.%d\n", facts.error, facts.major,

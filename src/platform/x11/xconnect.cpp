@@ -52,7 +52,8 @@ Display *OpenDisplayWithin(std::chrono::milliseconds deadline, std::string *why)
     if (!attempt->done.wait_for(lock, deadline, [&] { return attempt->finished; })) {
         attempt->abandoned = true;
         *why = "the display '" + name + "' did not answer within " +
-               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(deadline).count()) + " seconds";
+               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(deadline).count()) +
+               " seconds";
         return nullptr;
     }
     if (!attempt->dpy) *why = "cannot open display '" + name + "'";

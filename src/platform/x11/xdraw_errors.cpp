@@ -46,7 +46,8 @@ std::optional<ErrorFacts> DrawingErrors::TakeRefusal()
 
 Verdict JudgeError(const ErrorFacts &error, const ExtensionOpcodes &opcodes, DrawingErrors &drawing)
 {
-    if (ForgivenReason(RequestOf(opcodes, error.major, error.minor), error.error)) return Verdict::Forgiven;
+    if (ForgivenReason(RequestOf(opcodes, error.major, error.minor), error.error))
+        return Verdict::Forgiven;
     return drawing.Note(error) ? Verdict::Refused : Verdict::Reported;
 }
 

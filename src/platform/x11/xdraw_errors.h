@@ -58,6 +58,7 @@ enum class Verdict {
 };
 
 // Judges one error, noting a drawing refusal in drawing.
-Verdict JudgeError(const ErrorFacts &error, const ExtensionOpcodes &opcodes, DrawingErrors &drawing);
+Verdict JudgeError(const ErrorFacts &error, const ExtensionOpcodes &opcodes,
+                   DrawingErrors &drawing);
 
 }  // namespace qmx

@@ -25,13 +25,14 @@ TEST(ErrorTableTest, EveryEntryHasItsReasonAndIsTheOnlyOneForItsPair)
 {
     ASSERT_FALSE(ForgivenErrors().empty());
     for (const ForgivenError &f : ForgivenErrors()) {
-        SCOPED_TRACE("request " + std::to_string((int)f.request.protocol) + "." + std::to_string(f.request.code) +
-                     " error " + std::to_string(f.error));
+        SCOPED_TRACE("request " + std::to_string((int)f.request.protocol) + "." +
+                     std::to_string(f.request.code) + " error " + std::to_string(f.error));
         ASSERT_NE(f.reason, nullptr);
         EXPECT_GT(std::string(f.reason).size(), 10u);
         EXPECT_EQ(ForgivenReason(f.request, f.error), f.reason);
         int same = 0;
-        for (const ForgivenError &g : ForgivenErrors()) same += g.request == f.request && g.error == f.error;
+        for (const ForgivenError &g : ForgivenErrors())
+            same += g.request == f.request && g.error == f.error;
         EXPECT_EQ(same, 1);
     }
 }
@@ -81,8 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"PutImageMismatch", X_PutImage, 0, BadMatch, false},
         PairCase{"PutImageIntoAGoneWindow", X_PutImage, 0, BadDrawable, false},
         PairCase{"ReadTheRootMismatch", X_GetImage, 0, BadMatch, false},
-        PairCase{"RenderPictureFormatMismatch", kOpcodes.render, X_RenderCreatePicture, BadMatch, false},
-        PairCase{"RenderCompositeBadPicture", kOpcodes.render, X_RenderComposite, kBadPicture, false},
+        PairCase{"RenderPictureFormatMismatch", kOpcodes.render, X_RenderCreatePicture, BadMatch,
+                 false},
+        PairCase{"RenderCompositeBadPicture", kOpcodes.render, X_RenderComposite, kBadPicture,
+                 false},
         PairCase{"RenderTrianglesMismatch", kOpcodes.render, X_RenderTriangles, BadMatch, false},
         PairCase{"ShmPutImageBadValue", kOpcodes.shm, X_ShmPutImage, BadValue, false},
         PairCase{"ShmGetImageMismatch", kOpcodes.shm, X_ShmGetImage, BadMatch, false},
@@ -114,7 +117,8 @@ TEST(ErrorTableTest, RequestsAreNamedByTheirProtocol)
     EXPECT_EQ(ForgivenReason(RequestOf({139, 0}, 130, X_ShmAttach), BadAccess), nullptr);
 }
 
-ErrorFacts At(unsigned long serial, int error = BadMatch, int major = 139, int minor = X_RenderComposite)
+ErrorFacts At(unsigned long serial, int error = BadMatch, int major = 139,
+              int minor = X_RenderComposite)
 {
     return {serial, error, major, minor};
 }
@@ -130,7 +134,8 @@ TEST(DrawingErrorsTest, AnErrorBelongsToTheStretchOfItsSerialHoweverLateItArrive
     struct Case {
         unsigned long serial;
         bool drawing;
-    } cases[] = {{9, false}, {10, true}, {14, true}, {15, false}, {19, false}, {20, true}, {1000, true}};
+    } cases[] = {{9, false},  {10, true}, {14, true},  {15, false},
+                 {19, false}, {20, true}, {1000, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE("serial " + std::to_string(c.serial));
         EXPECT_EQ(d.Note(At(c.serial)), c.drawing);
@@ -217,7 +222,8 @@ TEST(JudgeErrorTest, OnlyUnexplainedErrorsOfDrawingFailAFrame)
         ErrorFacts error;
         Verdict want;
     } cases[] = {
-        {"a frame's composite refused", At(12, BadMatch, kOpcodes.render, X_RenderComposite), Verdict::Refused},
+        {"a frame's composite refused", At(12, BadMatch, kOpcodes.render, X_RenderComposite),
+         Verdict::Refused},
         {"a frame's image write refused", At(13, BadMatch, X_PutImage, 0), Verdict::Refused},
         {"a window gone during a frame", At(11, BadWindow, X_GetProperty, 0), Verdict::Forgiven},
         {"a forwarding error between frames", At(17, BadValue, X_SendEvent, 0), Verdict::Reported},
