@@ -33,6 +33,8 @@ struct Platform {
 
     // Handles the events waiting, then brings the records up to date.
     void Pump();
+    // Whether the event becomes a message of the pool.
+    bool WantsMessage(const Event &e);
     // Blocks for ticks of 20 ms, pumping events meanwhile.
     void Wait(int32 ticks);
 

@@ -16,6 +16,7 @@ public:
     bool Owns(const struct Message *message) const;
     void Give(struct Message *message);
     int Out() const;
+    bool Full() const { return Out() == kSize; }
 
 private:
     std::array<struct IntuiMessage, kSize> messages_{};

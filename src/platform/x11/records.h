@@ -41,6 +41,7 @@ struct WindowRecord {
     XWin xwin = 0;
     bool own = false;
     bool closed = false;
+    bool vanished = false;   // one of ours that another client destroyed
     bool dirty = false;      // to be read again from the server
     bool gimmeZeroZero = false;
     uint32 idcmp = 0;

@@ -199,7 +199,8 @@ void Tracker::OnEvent(const Event &e)
         listStale_ = true;
         break;
     case EventKind::Destroy:
-        if (WindowRecord *r = Live(e.window)) Retire(*r);
+        // One of ours stays open until the program closes it.
+        if (WindowRecord *r = Live(e.window); r && !r->own) Retire(*r);
         frames_.erase(e.window);
         listStale_ = true;
         break;

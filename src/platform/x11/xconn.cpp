@@ -14,10 +14,12 @@ namespace {
 // Xlib's error handler is a bare function without user data, so the count
 // it keeps has to live here.
 unsigned long g_errors = 0;
+int g_quiet = 0;
 
 int ForgivingErrorHandler(Display *, XErrorEvent *error)
 {
     g_errors++;
+    if (g_quiet > 0) return 0;
     // A window that went away between two requests is everyday business for
     // a program that watches other programs' windows.
     switch (error->error_code) {
@@ -122,6 +124,14 @@ void Conn::SetScreenSize(int width, int height)
 }
 
 void Conn::Flush() { XFlush(x_->dpy); }
+
+Conn::Quiet::Quiet(Conn &conn) : conn_(conn) { g_quiet++; }
+
+Conn::Quiet::~Quiet()
+{
+    conn_.Sync();
+    g_quiet--;
+}
 void Conn::Sync() { XSync(x_->dpy, False); }
 unsigned long Conn::Errors() const { return g_errors; }
 

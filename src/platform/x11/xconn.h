@@ -33,6 +33,19 @@ public:
     // The number of X errors reported so far.
     unsigned long Errors() const;
 
+    // While one lives, X errors are counted but not printed: for requests
+    // about a window known to be gone.  Waits for the server as it goes.
+    class Quiet {
+    public:
+        explicit Quiet(Conn &conn);
+        ~Quiet();
+        Quiet(const Quiet &) = delete;
+        Quiet &operator=(const Quiet &) = delete;
+
+    private:
+        Conn &conn_;
+    };
+
     XState &X() { return *x_; }
 
 private:

@@ -97,15 +97,22 @@ void Translate(XState &x, XEvent &e, Event &out)
 
 }  // namespace
 
-bool NextEvent(Conn &conn, Event &out)
+bool PeekEvent(Conn &conn, Event &out)
 {
     XState &x = conn.X();
     if (!XPending(x.dpy)) return false;
     XEvent e;
-    XNextEvent(x.dpy, &e);
+    XPeekEvent(x.dpy, &e);
     out = Event{};
     Translate(x, e, out);
     return true;
+}
+
+void DropEvent(Conn &conn)
+{
+    XState &x = conn.X();
+    XEvent e;
+    XNextEvent(x.dpy, &e);
 }
 
 }  // namespace qmx

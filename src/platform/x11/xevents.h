@@ -36,7 +36,10 @@ struct Event {
     Prop prop = Prop::Other;
 };
 
-// Takes the next event without waiting; false when none is there.
-bool NextEvent(Conn &conn, Event &out);
+// Looks at the next event without waiting or taking it; false when none
+// is there.
+bool PeekEvent(Conn &conn, Event &out);
+// Takes the event PeekEvent looked at.
+void DropEvent(Conn &conn);
 
 }  // namespace qmx
