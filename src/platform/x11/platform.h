@@ -10,6 +10,7 @@
 #include "platform/x11/ports.h"
 #include "platform/x11/tracker.h"
 #include "platform/x11/xdraw.h"
+#include "platform/x11/xinject.h"
 
 namespace qmx {
 
@@ -51,6 +52,8 @@ struct Platform {
     MessagePool pool;
     std::unique_ptr<Tracker> tracker;
     std::unique_ptr<Drawer> drawer;
+    std::unique_ptr<Injector> injector;
+    bool closeAsked = false;  // a signal's close request went to the program
     std::vector<raster::TexVertex> vertices;  // reused by every composite
     Stats stats;
 };

@@ -7,6 +7,8 @@
 #include "platform/input.h"
 #include "platform/x11/inputmap.h"
 #include "platform/x11/platform.h"
+#include "platform/x11/signals.h"
+#include "platform/x11/xclicks.h"
 
 namespace qmx {
 
@@ -72,18 +74,28 @@ bool Platform::WantsMessage(const Event &e)
 void Platform::Pump()
 {
     if (!conn) return;
+    if (!closeAsked && CloseSignalled() && !pool.Full()) {
+        if (WindowRecord *w = tracker->FirstOwn()) {
+            Post(*this, *w, IDCMP_CLOSEWINDOW, 0, 0);
+            closeAsked = true;
+        }
+    }
     Event e;
     // With every message out, what would need one waits in the X queue
     // until the program replies some: nothing typed is lost.
     while (PeekEvent(*conn, e)) {
         if (pool.Full() && WantsMessage(e)) break;
-        DropEvent(*conn);
+        NextEvent(*conn, e);
         WindowRecord *w = tracker->Live(e.window);
         if (IsInput(e.kind)) {
             if (w && w->own && !w->vanished) Input(*this, *w, e);
             continue;
         }
         if (e.kind == EventKind::Destroy && w && w->own && !w->vanished) Vanished(*this, *w);
+        if (e.kind == EventKind::RawPress) {
+            if (!injector || !injector->Owns(e.device)) tracker->OnClick(TopLevelUnder(*conn, e.device));
+            continue;
+        }
         tracker->OnEvent(e);
     }
     tracker->Settle([&](WindowRecord &w) { Post(*this, w, IDCMP_NEWSIZE, 0, 0); });

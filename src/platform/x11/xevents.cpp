@@ -1,5 +1,7 @@
 #include "platform/x11/xevents.h"
 
+#include <X11/extensions/XInput2.h>
+
 #include "platform/x11/xlib.h"
 
 namespace qmx {
@@ -63,6 +65,9 @@ void Translate(XState &x, XEvent &e, Event &out)
     case FocusIn:
     case FocusOut:
         out = {.kind = EventKind::Focus, .window = e.xfocus.window};
+        // Focus that only follows the pointer into a window says nothing
+        // of which window the user chose.
+        out.focusIn = e.type == FocusIn && e.xfocus.detail != NotifyPointer;
         break;
     case KeyPress:
     case KeyRelease:
@@ -104,15 +109,32 @@ bool PeekEvent(Conn &conn, Event &out)
     XEvent e;
     XPeekEvent(x.dpy, &e);
     out = Event{};
-    Translate(x, e, out);
+    // An extension's data is fetched once, from the event taken.
+    if (e.type == GenericEvent)
+        out.kind = EventKind::Other;
+    else
+        Translate(x, e, out);
     return true;
 }
 
-void DropEvent(Conn &conn)
+void NextEvent(Conn &conn, Event &out)
 {
     XState &x = conn.X();
     XEvent e;
     XNextEvent(x.dpy, &e);
+    out = Event{};
+    if (e.type != GenericEvent) {
+        Translate(x, e, out);
+        return;
+    }
+    XGenericEventCookie &cookie = e.xcookie;
+    if (cookie.extension != x.xiOpcode || !XGetEventData(x.dpy, &cookie)) return;
+    if (cookie.evtype == XI_RawButtonPress) {
+        const auto *raw = static_cast<const XIRawEvent *>(cookie.data);
+        x.lastTime = raw->time;
+        out = {.kind = EventKind::RawPress, .button = (unsigned)raw->detail, .device = raw->deviceid};
+    }
+    XFreeEventData(x.dpy, &cookie);
 }
 
 }  // namespace qmx

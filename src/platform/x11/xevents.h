@@ -19,6 +19,8 @@ enum class EventKind {
     Motion,
     Close,       // the window manager asks the window to close
     Exposed,     // the last of a series
+    RawPress,    // a button pressed anywhere, by device
+    Other,       // needs a closer look to tell: PeekEvent does not take one apart
 };
 
 enum class Prop { Other, Name, FrameExtents, ClientList, ActiveWindow, WmState };
@@ -34,12 +36,14 @@ struct Event {
     unsigned long keysym = 0;  // as the modifiers make it
     int latin1 = -1;           // the character the key gives, -1 for none
     Prop prop = Prop::Other;
+    int device = 0;            // raw press: the master device
+    bool focusIn = false;      // focus: gained rather than lost
 };
 
 // Looks at the next event without waiting or taking it; false when none
-// is there.
+// is there.  An extension's event shows as Other.
 bool PeekEvent(Conn &conn, Event &out);
-// Takes the event PeekEvent looked at.
-void DropEvent(Conn &conn);
+// Takes the next event, the one PeekEvent looked at.
+void NextEvent(Conn &conn, Event &out);
 
 }  // namespace qmx

@@ -26,6 +26,7 @@ struct XState {
     int width = 0, height = 0;
     Atoms atoms{};
     Time lastTime = CurrentTime;  // the latest server time seen in an event
+    int xiOpcode = -1;            // XInput 2's major opcode, -1 without it
 };
 
 // Notes the X errors of a stretch of requests.
