@@ -42,7 +42,9 @@ struct PickCase {
     std::vector<std::string> clicked;  // started first
     std::vector<std::string> other;    // started next: the newest, on top or focused
     const char *clickedName;
-    bool focusOtherAfterClick;         // a later change of focus beats the click
+    // Started before the others, then focused after the click: a later
+    // change of focus beats the click.
+    std::vector<std::string> focusedAfter;
     const char *wantName;
 };
 
@@ -59,11 +61,17 @@ TEST_P(PickTest, TheLatestClickOrFocusChangeDuringThePause)
     XSession session(options);
     ASSERT_TRUE(session.Ok()) << session.Why();
     XTools x(session);
+    std::optional<WindowId> later;
+    if (!c.focusedAfter.empty()) {
+        session.Start(c.focusedAfter);
+        later = x.FindWindow("later");
+        ASSERT_TRUE(later);
+    }
     session.Start(c.clicked);
     const std::optional<WindowId> clicked = x.FindWindow(c.clickedName);
     ASSERT_TRUE(clicked);
     session.Start(c.other);
-    const std::optional<WindowId> other = x.FindClass("XTerm");
+    const std::optional<WindowId> other = x.FindWindow("newest");
     ASSERT_TRUE(other);
     // The newest window has the focus before anything is clicked.
     if (c.windowManager) {
@@ -79,9 +87,9 @@ TEST_P(PickTest, TheLatestClickOrFocusChangeDuringThePause)
         [&] {
             const Rect at = LeftEye(*x.Geometry(*clicked));
             if (!x.Click(at.x, at.y)) return false;
-            if (!c.focusOtherAfterClick) return true;
+            if (!later) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return x.Activate(*other);
+            return x.Activate(*later);
         },
         &why))
         << why;
@@ -94,12 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // xeyes never takes the focus; xterm, started after it, holds it.
         PickCase{"XeyesClicked", true, {"xeyes", "-geometry", "200x200+60+60"},
-                 {"xterm", "-geometry", "40x10+500+60"}, "xeyes", false, "xeyes"},
+                 {"xterm", "-title", "newest", "-geometry", "40x10+500+60"}, "xeyes", {}, "xeyes"},
         // No window manager: the focus stays on the pointer root.
         PickCase{"XcalcClickedWithoutManager", false, {"xcalc", "-geometry", "+60+60"},
-                 {"xterm", "-geometry", "40x10+500+60"}, "Calculator", false, "Calculator"},
+                 {"xterm", "-title", "newest", "-geometry", "40x10+500+60"}, "Calculator", {}, "Calculator"},
         PickCase{"FocusChangeAfterTheClick", true, {"xeyes", "-geometry", "200x200+60+60"},
-                 {"xterm", "-title", "later", "-geometry", "40x10+500+60"}, "xeyes", true, "later"}),
+                 {"xterm", "-title", "newest", "-geometry", "40x10+500+60"}, "xeyes",
+                 {"xterm", "-title", "later", "-geometry", "40x10+500+400"}, "later"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 // ---- forwarded input in real clients ----
@@ -300,6 +309,84 @@ TEST_F(DeliveryTest, TheMirrorDestroyedFromOutsideEndsCleanly)
               "Now click the window you want to clone within 10 secondes...\n"
               "Source window is 'Event Tester' \n");
     EXPECT_EQ(run->Process().Err(), "");
+}
+
+// ---- the program's own master devices ----
+
+// The masters named for quadmirror processes, as `xinput list` shows them.
+std::vector<std::string> Masters(const XTools &x)
+{
+    const Result r = qmtest::Run({"xinput", "list", "--name-only"}, x.Environment());
+    std::vector<std::string> names;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("quadmirror-", 0) == 0 && line.find(" pointer") != std::string::npos &&
+            line.find("XTEST") == std::string::npos)
+            names.push_back(line);
+    return names;
+}
+
+std::string MasterOf(pid_t pid) { return "quadmirror-" + std::to_string(pid) + " pointer"; }
+
+struct EndCase {
+    const char *label;
+    int signal;  // 0: closed by Alt+F4
+};
+
+void PrintTo(const EndCase &c, std::ostream *os) { *os << c.label; }
+
+class MastersTest : public DeliveryTest, public ::testing::WithParamInterface<EndCase> {};
+
+// The window manager stays connected throughout: the server keeps its
+// devices while any client is left.
+TEST_P(MastersTest, NoneIsLeftBehind)
+{
+    session_->Start({"xev", "-geometry", "240x180+40+60"});
+    const std::optional<WindowId> source = x_->FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(Masters(*x_).empty());
+    auto run = Mirror(*source);
+    ASSERT_TRUE(run);
+    const pid_t pid = run->Process().Pid();
+    if (GetParam().signal == 0)
+        ASSERT_TRUE(run->Keys({"alt+F4"}));
+    else
+        ::kill(pid, GetParam().signal);
+    const std::optional<int> code = run->Process().WaitExit(Seconds(15));
+    ASSERT_TRUE(code) << "still running";
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(Masters(*x_).empty()) << Masters(*x_).front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, MastersTest,
+                         ::testing::Values(EndCase{"Closed", 0}, EndCase{"Terminated", SIGTERM},
+                                           EndCase{"Interrupted", SIGINT}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(DeliveryTest, AMasterLeftByAKilledRunGoesAtTheNextStart)
+{
+    session_->Start({"xev", "-geometry", "240x180+40+60"});
+    const std::optional<WindowId> source = x_->FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    pid_t killed = 0;
+    {
+        auto first = Mirror(*source);
+        ASSERT_TRUE(first);
+        killed = first->Process().Pid();
+        // Forwarded input makes sure its devices are in use.
+        ASSERT_TRUE(ClickMirror(*first, 0.5, 0.5));
+        ::kill(killed, SIGKILL);
+        first->Process().WaitExit(Seconds(10));
+    }
+    // Nothing could remove it: it is there to be found.
+    ASSERT_EQ(Masters(*x_), std::vector<std::string>{MasterOf(killed)});
+
+    auto second = Mirror(*source);
+    ASSERT_TRUE(second);
+    for (const std::string &m : Masters(*x_)) EXPECT_NE(m, MasterOf(killed));
+    ::kill(second->Process().Pid(), SIGTERM);
+    ASSERT_TRUE(second->Process().WaitExit(Seconds(15)));
+    EXPECT_TRUE(Masters(*x_).empty());
 }
 
 // ---- standard output in the locale's character set ----
