@@ -266,6 +266,55 @@ TEST_P(OverTheSourceTest, ClicksReachTheSourceNeverTheMirrorAndThePointerStays)
 INSTANTIATE_TEST_SUITE_P(Ways, OverTheSourceTest, ::testing::Values("", "core"),
                          [](const auto &info) { return std::string(*info.param ? info.param : "best"); });
 
+TEST_F(DeliveryTest, ADragAcrossTurnsAndTheWheelArrive)
+{
+    Child &xev = session_->Start({"xev", "-geometry", "240x180+40+60", "-event", "button", "-event", "mouse"}, true);
+    const std::optional<WindowId> source = x_->FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    auto run = Mirror(*source);
+    ASSERT_TRUE(run);
+    const Rect m = *run->Inner();
+    const Env &env = x_->Environment();
+    ASSERT_TRUE(x_->Activate(run->Window()));
+    ASSERT_TRUE(x_->Click(m.x + 40, m.y + 40, 4));
+    ASSERT_EQ(qmtest::Run({"xdotool", "mousemove", "--sync", std::to_string(m.x + 50), std::to_string(m.y + 50)}, env).exit, 0);
+    ASSERT_EQ(qmtest::Run({"xdotool", "mousedown", "1"}, env).exit, 0);
+    // Each step a turn or more apart: the button stays held in between.
+    for (int step = 1; step <= 4; step++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        ASSERT_EQ(qmtest::Run({"xdotool", "mousemove", "--sync", std::to_string(m.x + 50 + 25 * step),
+                               std::to_string(m.y + 50 + 15 * step)},
+                              env)
+                      .exit,
+                  0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_EQ(qmtest::Run({"xdotool", "mouseup", "1"}, env).exit, 0);
+
+    auto real = [&](const char *type) { return Only(ReadXevLog(xev.Out()), type, false); };
+    ASSERT_TRUE(Eventually(Seconds(5), [&] { return real("ButtonRelease").size() >= 2; })) << xev.Out();
+    const auto presses = real("ButtonPress"), releases = real("ButtonRelease");
+    ASSERT_EQ(presses.size(), 2u);
+    ASSERT_EQ(releases.size(), 2u);
+    EXPECT_EQ(presses[0].button, 4);
+    EXPECT_EQ(releases[0].button, 4);
+    EXPECT_EQ(presses[1].button, 1);
+    EXPECT_EQ(releases[1].button, 1);
+    // The release lands where the drag ended, at the far end from the press.
+    const Rect s = *x_->Geometry(*source);
+    double sx, sy;
+    MirrorToSource(0, s, m, 150, 110, &sx, &sy);
+    EXPECT_NEAR(releases[1].x, sx, 2);
+    EXPECT_NEAR(releases[1].y, sy, 2);
+    // Moves with the button held in between, as a drag's.
+    const std::string out = xev.Out();
+    const std::size_t pressAt = out.rfind("ButtonPress event");
+    const std::size_t releaseAt = out.rfind("ButtonRelease event");
+    const std::string between = out.substr(pressAt, releaseAt - pressAt);
+    EXPECT_NE(between.find("MotionNotify event"), std::string::npos) << between;
+    EXPECT_NE(between.find("state 0x100"), std::string::npos) << between;
+}
+
 TEST_F(DeliveryTest, ABurstOfKeysAndThenTheCloseAllArriveAtASlowPace)
 {
     const std::filesystem::path file = session_->Dir() / "burst.txt";

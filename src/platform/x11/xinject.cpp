@@ -119,12 +119,12 @@ void Injector::SetInputThrough(const XWin *own, int count, bool through)
 
 void Injector::Deliver(XWin client, const SyntheticInput &in, const XWin *own, int count)
 {
+    Conn::Quiet quiet(conn_);  // the window may go at any moment
+    if (!Viewable(conn_.X().dpy, client)) return;
     if (way_ == Way::Synthetic) {
         SendInput(conn_, client, in);
         return;
     }
-    Conn::Quiet quiet(conn_);  // the window may go at any moment
-    if (!Viewable(s_->dpy, client)) return;
     int rx = 0, ry = 0;
     ::Window child;
     if (!XTranslateCoordinates(s_->dpy, client, s_->root, in.x, in.y, &rx, &ry, &child)) return;
