@@ -315,6 +315,37 @@ TEST_F(DeliveryTest, ADragAcrossTurnsAndTheWheelArrive)
     EXPECT_NE(between.find("state 0x100"), std::string::npos) << between;
 }
 
+// Iconified, the source stays on the list but is not mapped: forwarding
+// delivers nothing then, and every message still goes back to the pool.
+TEST_F(DeliveryTest, NothingReachesAnIconifiedSourceAndNothingIsLost)
+{
+    Child &xev = session_->Start({"xev", "-geometry", "240x180+40+60", "-event", "button"}, true);
+    const std::optional<WindowId> source = x_->FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    auto run = Mirror(*source);
+    ASSERT_TRUE(run);
+    const Rect m = *run->Inner();
+    auto presses = [&] { return Only(ReadXevLog(xev.Out()), "ButtonPress", false).size(); };
+    const std::size_t before = presses();
+    ASSERT_EQ(qmtest::Run({"xdotool", "windowminimize", "--sync", std::to_string(*source)}, x_->Environment()).exit, 0);
+    ASSERT_TRUE(x_->Activate(run->Window()));
+    ASSERT_EQ(qmtest::Run({"xdotool", "mousemove", "--sync", std::to_string(m.x + m.w / 2), std::to_string(m.y + m.h / 2)},
+                          x_->Environment())
+                  .exit,
+              0);
+    // More messages than the pool holds, were they kept.
+    ASSERT_EQ(qmtest::Run({"xdotool", "click", "--repeat", "40", "--delay", "30", "1"}, x_->Environment()).exit, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(x_->Activate(*source));
+    ASSERT_TRUE(Eventually(Seconds(5), [&] { return x_->Geometry(*source).has_value(); }));
+    EXPECT_EQ(presses(), before);
+    // Elsewhere: a move onto the pointer's own place would wait for ever.
+    ASSERT_TRUE(ClickMirror(*run, 0.3, 0.3));
+    EXPECT_TRUE(Eventually(Seconds(5), [&] { return presses() == before + 1; })) << presses() - before;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(presses(), before + 1);
+}
+
 TEST_F(DeliveryTest, ABurstOfKeysAndThenTheCloseAllArriveAtASlowPace)
 {
     const std::filesystem::path file = session_->Dir() / "burst.txt";
