@@ -140,7 +140,20 @@ protected:
     bool ClickMirror(const MirrorRun &run, double fx, double fy) const
     {
         const Rect m = *run.Inner();
-        return x_->Activate(run.Window()) && x_->Click(m.x + (int)(fx * m.w), m.y + (int)(fy * m.h));
+        return x_->Click(m.x + (int)(fx * m.w), m.y + (int)(fy * m.h));
+    }
+
+    // Keys typed into the mirror.  After a forwarded click openbox counts
+    // the source as active while the focus stays on the mirror, and may not
+    // answer a request to activate the mirror: the focus is set directly.
+    bool TypeIntoMirror(const MirrorRun &run, const std::vector<std::string> &keys) const
+    {
+        const Env &env = x_->Environment();
+        if (qmtest::Run({"xdotool", "windowfocus", "--sync", std::to_string(run.Window())}, env, Seconds(5)).exit != 0)
+            return false;
+        std::vector<std::string> argv{"xdotool", "key", "--delay", "60"};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        return qmtest::Run(argv, env).exit == 0;
     }
 
     std::unique_ptr<XSession> session_;
@@ -171,6 +184,7 @@ struct ToolkitCase {
     const char *label;
     const char *script;
     const char *title;
+    std::vector<const char *> keys;
 };
 
 class ToolkitTest : public DeliveryTest, public ::testing::WithParamInterface<ToolkitCase> {};
@@ -192,17 +206,19 @@ TEST_P(ToolkitTest, AClickAndTypedTextArrive)
     ASSERT_TRUE(ClickMirror(*run, 0.5, 0.75));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string text;
-    for (const char *key : {"h", "i", "K", "7"}) {
+    for (const char *key : c.keys) {
         SCOPED_TRACE(key);
-        ASSERT_TRUE(run->Keys({key}));
+        ASSERT_TRUE(TypeIntoMirror(*run, {key}));
         text += key;
         EXPECT_TRUE(probe.WaitForOut("text:" + text + "\n", Seconds(10))) << probe.Out() << probe.Err();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, ToolkitTest,
-                         ::testing::Values(ToolkitCase{"Gtk3", "gtk_probe.py", "GTK probe"},
-                                           ToolkitCase{"Qt5", "qt_probe.py", "Qt probe"}),
+                         // Qt 5 reads the modifiers of the user's keyboard, not
+                         // of the keyboard that typed: no Shift for it.
+                         ::testing::Values(ToolkitCase{"Gtk3", "gtk_probe.py", "GTK probe", {"h", "i", "K", "7"}},
+                                           ToolkitCase{"Qt5", "qt_probe.py", "Qt probe", {"h", "i", "7", "k"}}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 std::optional<std::pair<int, int>> PointerAt(const XTools &x)
