@@ -49,7 +49,7 @@ struct Platform {
 
     struct Screen screen{};
     struct BitMap screenBitmap{};
-    MessagePool pool;
+    MessagePool pool{nullptr};
     std::unique_ptr<Tracker> tracker;
     std::unique_ptr<Drawer> drawer;
     std::unique_ptr<Injector> injector;

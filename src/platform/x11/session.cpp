@@ -6,7 +6,7 @@
 
 #include "platform/x11/platform.h"
 #include "platform/x11/signals.h"
-#include "platform/x11/x11platform.h"
+#include "platform/x11/x11.h"
 
 namespace qmx {
 
