@@ -97,19 +97,32 @@ TEST_P(PickTest, TheLatestClickOrFocusChangeDuringThePause)
     run.Process().Stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, PickTest,
-    ::testing::Values(
-        // xeyes never takes the focus; xterm, started after it, holds it.
-        PickCase{"XeyesClicked", true, {"xeyes", "-geometry", "200x200+60+60"},
-                 {"xterm", "-title", "newest", "-geometry", "40x10+500+60"}, "xeyes", {}, "xeyes"},
-        // No window manager: the focus stays on the pointer root.
-        PickCase{"XcalcClickedWithoutManager", false, {"xcalc", "-geometry", "+60+60"},
-                 {"xterm", "-title", "newest", "-geometry", "40x10+500+60"}, "Calculator", {}, "Calculator"},
-        PickCase{"FocusChangeAfterTheClick", true, {"xeyes", "-geometry", "200x200+60+60"},
-                 {"xterm", "-title", "newest", "-geometry", "40x10+500+60"}, "xeyes",
-                 {"xterm", "-title", "later", "-geometry", "40x10+500+400"}, "later"}),
-    [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Sources, PickTest,
+                         ::testing::Values(
+                             // xeyes never takes the focus; xterm, started after it, holds it.
+                             PickCase{"XeyesClicked",
+                                      true,
+                                      {"xeyes", "-geometry", "200x200+60+60"},
+                                      {"xterm", "-title", "newest", "-geometry", "40x10+500+60"},
+                                      "xeyes",
+                                      {},
+                                      "xeyes"},
+                             // No window manager: the focus stays on the pointer root.
+                             PickCase{"XcalcClickedWithoutManager",
+                                      false,
+                                      {"xcalc", "-geometry", "+60+60"},
+                                      {"xterm", "-title", "newest", "-geometry", "40x10+500+60"},
+                                      "Calculator",
+                                      {},
+                                      "Calculator"},
+                             PickCase{"FocusChangeAfterTheClick",
+                                      true,
+                                      {"xeyes", "-geometry", "200x200+60+60"},
+                                      {"xterm", "-title", "newest", "-geometry", "40x10+500+60"},
+                                      "xeyes",
+                                      {"xterm", "-title", "later", "-geometry", "40x10+500+400"},
+                                      "later"}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 // ---- forwarded input in real clients ----
 
@@ -128,7 +141,9 @@ protected:
     {
         const Rect s = *x_->Geometry(source);
         auto run = std::make_unique<MirrorRun>(
-            *session_, std::vector<std::string>{std::to_string(s.w), std::to_string(s.h), "0", skip, "1"}, env);
+            *session_,
+            std::vector<std::string>{std::to_string(s.w), std::to_string(s.h), "0", skip, "1"},
+            env);
         std::string why;
         EXPECT_TRUE(run->Begin(source, &why)) << why;
         if (::testing::Test::HasFailure()) return nullptr;
@@ -149,7 +164,9 @@ protected:
     bool TypeIntoMirror(const MirrorRun &run, const std::vector<std::string> &keys) const
     {
         const Env &env = x_->Environment();
-        if (qmtest::Run({"xdotool", "windowfocus", "--sync", std::to_string(run.Window())}, env, Seconds(5)).exit != 0)
+        if (qmtest::Run({"xdotool", "windowfocus", "--sync", std::to_string(run.Window())}, env,
+                        Seconds(5))
+                .exit != 0)
             return false;
         std::vector<std::string> argv{"xdotool", "key", "--delay", "60"};
         argv.insert(argv.end(), keys.begin(), keys.end());
@@ -171,13 +188,15 @@ std::string ReadFile(const std::filesystem::path &path)
 TEST_F(DeliveryTest, TypedTextReachesAnXtermWithItsDefaultResources)
 {
     const std::filesystem::path file = session_->Dir() / "typed.txt";
-    session_->Start({"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c", "cat > '" + file.string() + "'"});
+    session_->Start(
+        {"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c", "cat > '" + file.string() + "'"});
     const std::optional<WindowId> xterm = x_->FindClass("XTerm");
     ASSERT_TRUE(xterm);
     auto run = Mirror(*xterm);
     ASSERT_TRUE(run);
     ASSERT_TRUE(run->Keys({"H", "e", "l", "l", "o", "space", "X", "Return"}));
-    EXPECT_TRUE(Eventually(Seconds(10), [&] { return ReadFile(file) == "Hello X\n"; })) << "'" << ReadFile(file) << "'";
+    EXPECT_TRUE(Eventually(Seconds(10), [&] { return ReadFile(file) == "Hello X\n"; }))
+        << "'" << ReadFile(file) << "'";
 }
 
 struct ToolkitCase {
@@ -192,8 +211,9 @@ class ToolkitTest : public DeliveryTest, public ::testing::WithParamInterface<To
 TEST_P(ToolkitTest, AClickAndTypedTextArrive)
 {
     const ToolkitCase &c = GetParam();
-    Child &probe = session_->Start({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/tests/x11/clients/" + c.script, "40",
-                                    "60", "300", "200"},
+    Child &probe = session_->Start({"/usr/bin/python3",
+                                    std::string(QM_SOURCE_DIR) + "/tests/x11/clients/" + c.script,
+                                    "40", "60", "300", "200"},
                                    true);
     ASSERT_TRUE(probe.WaitForOut("ready", Seconds(30))) << probe.Err();
     const std::optional<WindowId> window = x_->FindWindow(c.title);
@@ -210,16 +230,18 @@ TEST_P(ToolkitTest, AClickAndTypedTextArrive)
         SCOPED_TRACE(key);
         ASSERT_TRUE(TypeIntoMirror(*run, {key}));
         text += key;
-        EXPECT_TRUE(probe.WaitForOut("text:" + text + "\n", Seconds(10))) << probe.Out() << probe.Err();
+        EXPECT_TRUE(probe.WaitForOut("text:" + text + "\n", Seconds(10)))
+            << probe.Out() << probe.Err();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Toolkits, ToolkitTest,
-                         // Qt 5 reads the modifiers of the user's keyboard, not
-                         // of the keyboard that typed: no Shift for it.
-                         ::testing::Values(ToolkitCase{"Gtk3", "gtk_probe.py", "GTK probe", {"h", "i", "K", "7"}},
-                                           ToolkitCase{"Qt5", "qt_probe.py", "Qt probe", {"h", "i", "7", "k"}}),
-                         [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Toolkits, ToolkitTest,
+    // Qt 5 reads the modifiers of the user's keyboard, not
+    // of the keyboard that typed: no Shift for it.
+    ::testing::Values(ToolkitCase{"Gtk3", "gtk_probe.py", "GTK probe", {"h", "i", "K", "7"}},
+                      ToolkitCase{"Qt5", "qt_probe.py", "Qt probe", {"h", "i", "7", "k"}}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 std::optional<std::pair<int, int>> PointerAt(const XTools &x)
 {
@@ -234,7 +256,8 @@ std::optional<std::pair<int, int>> PointerAt(const XTools &x)
 }
 
 // QUADMIRROR_INPUT names a way of delivery: each must keep these promises.
-class OverTheSourceTest : public DeliveryTest, public ::testing::WithParamInterface<const char *> {};
+class OverTheSourceTest : public DeliveryTest,
+                          public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(OverTheSourceTest, ClicksReachTheSourceNeverTheMirrorAndThePointerStays)
 {
@@ -255,17 +278,20 @@ TEST_P(OverTheSourceTest, ClicksReachTheSourceNeverTheMirrorAndThePointerStays)
         return m.x != s.x || m.y != s.y;
     }));
     ASSERT_TRUE(x_->MoveWindow(run->Window(), 2 * s.x - m.x, 2 * s.y - m.y));
-    ASSERT_TRUE(Eventually(Seconds(5), [&] {
-        m = *run->Inner();
-        return m.x == s.x && m.y == s.y;
-    })) << "mirror at " << m.x << "," << m.y << ", source at " << s.x << "," << s.y;
+    ASSERT_TRUE(Eventually(Seconds(5),
+                           [&] {
+                               m = *run->Inner();
+                               return m.x == s.x && m.y == s.y;
+                           }))
+        << "mirror at " << m.x << "," << m.y << ", source at " << s.x << "," << s.y;
 
     const std::size_t before = Only(ReadXevLog(xev.Out()), "ButtonPress", false).size();
     const int px = m.x + m.w / 3, py = m.y + m.h / 2;
     ASSERT_TRUE(x_->Activate(run->Window()));
     ASSERT_TRUE(x_->Click(px, py));
-    ASSERT_TRUE(Eventually(Seconds(5), [&] { return Only(ReadXevLog(xev.Out()), "ButtonPress", false).size() > before; }))
-        << run->Process().Err();
+    ASSERT_TRUE(Eventually(Seconds(5), [&] {
+        return Only(ReadXevLog(xev.Out()), "ButtonPress", false).size() > before;
+    })) << run->Process().Err();
     // A mirror that got its own click would hand it on again.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const auto presses = Only(ReadXevLog(xev.Out()), "ButtonPress", false);
@@ -280,11 +306,14 @@ TEST_P(OverTheSourceTest, ClicksReachTheSourceNeverTheMirrorAndThePointerStays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OverTheSourceTest, ::testing::Values("", "core"),
-                         [](const auto &info) { return std::string(*info.param ? info.param : "best"); });
+                         [](const auto &info) {
+                             return std::string(*info.param ? info.param : "best");
+                         });
 
 TEST_F(DeliveryTest, ADragAcrossTurnsAndTheWheelArrive)
 {
-    Child &xev = session_->Start({"xev", "-geometry", "240x180+40+60", "-event", "button", "-event", "mouse"}, true);
+    Child &xev = session_->Start(
+        {"xev", "-geometry", "240x180+40+60", "-event", "button", "-event", "mouse"}, true);
     const std::optional<WindowId> source = x_->FindWindow("Event Tester");
     ASSERT_TRUE(source);
     auto run = Mirror(*source);
@@ -293,22 +322,28 @@ TEST_F(DeliveryTest, ADragAcrossTurnsAndTheWheelArrive)
     const Env &env = x_->Environment();
     ASSERT_TRUE(x_->Activate(run->Window()));
     ASSERT_TRUE(x_->Click(m.x + 40, m.y + 40, 4));
-    ASSERT_EQ(qmtest::Run({"xdotool", "mousemove", "--sync", std::to_string(m.x + 50), std::to_string(m.y + 50)}, env).exit, 0);
+    ASSERT_EQ(qmtest::Run({"xdotool", "mousemove", "--sync", std::to_string(m.x + 50),
+                           std::to_string(m.y + 50)},
+                          env)
+                  .exit,
+              0);
     ASSERT_EQ(qmtest::Run({"xdotool", "mousedown", "1"}, env).exit, 0);
     // Each step a turn or more apart: the button stays held in between.
     for (int step = 1; step <= 4; step++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        ASSERT_EQ(qmtest::Run({"xdotool", "mousemove", "--sync", std::to_string(m.x + 50 + 25 * step),
-                               std::to_string(m.y + 50 + 15 * step)},
-                              env)
-                      .exit,
-                  0);
+        ASSERT_EQ(
+            qmtest::Run({"xdotool", "mousemove", "--sync", std::to_string(m.x + 50 + 25 * step),
+                         std::to_string(m.y + 50 + 15 * step)},
+                        env)
+                .exit,
+            0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     ASSERT_EQ(qmtest::Run({"xdotool", "mouseup", "1"}, env).exit, 0);
 
     auto real = [&](const char *type) { return Only(ReadXevLog(xev.Out()), type, false); };
-    ASSERT_TRUE(Eventually(Seconds(5), [&] { return real("ButtonRelease").size() >= 2; })) << xev.Out();
+    ASSERT_TRUE(Eventually(Seconds(5), [&] { return real("ButtonRelease").size() >= 2; }))
+        << xev.Out();
     const auto presses = real("ButtonPress"), releases = real("ButtonRelease");
     ASSERT_EQ(presses.size(), 2u);
     ASSERT_EQ(releases.size(), 2u);
@@ -343,21 +378,29 @@ TEST_F(DeliveryTest, NothingReachesAnIconifiedSourceAndNothingIsLost)
     const Rect m = *run->Inner();
     auto presses = [&] { return Only(ReadXevLog(xev.Out()), "ButtonPress", false).size(); };
     const std::size_t before = presses();
-    ASSERT_EQ(qmtest::Run({"xdotool", "windowminimize", "--sync", std::to_string(*source)}, x_->Environment()).exit, 0);
+    ASSERT_EQ(qmtest::Run({"xdotool", "windowminimize", "--sync", std::to_string(*source)},
+                          x_->Environment())
+                  .exit,
+              0);
     ASSERT_TRUE(x_->Activate(run->Window()));
-    ASSERT_EQ(qmtest::Run({"xdotool", "mousemove", "--sync", std::to_string(m.x + m.w / 2), std::to_string(m.y + m.h / 2)},
+    ASSERT_EQ(qmtest::Run({"xdotool", "mousemove", "--sync", std::to_string(m.x + m.w / 2),
+                           std::to_string(m.y + m.h / 2)},
                           x_->Environment())
                   .exit,
               0);
     // More messages than the pool holds, were they kept.
-    ASSERT_EQ(qmtest::Run({"xdotool", "click", "--repeat", "40", "--delay", "30", "1"}, x_->Environment()).exit, 0);
+    ASSERT_EQ(
+        qmtest::Run({"xdotool", "click", "--repeat", "40", "--delay", "30", "1"}, x_->Environment())
+            .exit,
+        0);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(x_->Activate(*source));
     ASSERT_TRUE(Eventually(Seconds(5), [&] { return x_->Geometry(*source).has_value(); }));
     EXPECT_EQ(presses(), before);
     // Elsewhere: a move onto the pointer's own place would wait for ever.
     ASSERT_TRUE(ClickMirror(*run, 0.3, 0.3));
-    EXPECT_TRUE(Eventually(Seconds(5), [&] { return presses() == before + 1; })) << presses() - before;
+    EXPECT_TRUE(Eventually(Seconds(5), [&] { return presses() == before + 1; }))
+        << presses() - before;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(presses(), before + 1);
 }
@@ -365,7 +408,8 @@ TEST_F(DeliveryTest, NothingReachesAnIconifiedSourceAndNothingIsLost)
 TEST_F(DeliveryTest, ABurstOfKeysAndThenTheCloseAllArriveAtASlowPace)
 {
     const std::filesystem::path file = session_->Dir() / "burst.txt";
-    session_->Start({"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c", "cat > '" + file.string() + "'"});
+    session_->Start(
+        {"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c", "cat > '" + file.string() + "'"});
     const std::optional<WindowId> xterm = x_->FindClass("XTerm");
     ASSERT_TRUE(xterm);
     auto run = Mirror(*xterm, {}, "50");
@@ -396,14 +440,16 @@ TEST_F(DeliveryTest, TheMirrorDestroyedFromOutsideEndsCleanly)
     ASSERT_TRUE(source);
     auto run = Mirror(*source);
     ASSERT_TRUE(run);
-    ASSERT_EQ(qmtest::Run({"xdotool", "windowclose", std::to_string(run->Window())}, x_->Environment()).exit, 0);
+    ASSERT_EQ(
+        qmtest::Run({"xdotool", "windowclose", std::to_string(run->Window())}, x_->Environment())
+            .exit,
+        0);
     const std::optional<int> code = run->Process().WaitExit(Seconds(10));
     ASSERT_TRUE(code) << "still running";
     EXPECT_EQ(*code, 0);
     run->Process().Drain();
-    EXPECT_EQ(run->Process().Out(),
-              "Now click the window you want to clone within 10 secondes...\n"
-              "Source window is 'Event Tester' \n");
+    EXPECT_EQ(run->Process().Out(), "Now click the window you want to clone within 10 secondes...\n"
+                                    "Source window is 'Event Tester' \n");
     EXPECT_EQ(run->Process().Err(), "");
 }
 
@@ -498,7 +544,10 @@ class LocaleTest : public DeliveryTest, public ::testing::WithParamInterface<Loc
 TEST_P(LocaleTest, TheSourceLineIsWrittenInTheLocalesCharacterSet)
 {
     // "Grüße €": the euro sign is not ISO-8859-1 and reaches the program as '?'.
-    ASSERT_TRUE(ShowPicture(*session_, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", 40, 60, 160, 120));
+    ASSERT_TRUE(ShowPicture(*session_,
+                            "Gr\xC3\xBC\xC3\x9F"
+                            "e \xE2\x82\xAC",
+                            40, 60, 160, 120));
     const std::optional<WindowId> source = x_->FindClass("feh");
     ASSERT_TRUE(source);
     Env env;
@@ -512,7 +561,9 @@ TEST_P(LocaleTest, TheSourceLineIsWrittenInTheLocalesCharacterSet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest,
-                         ::testing::Values(LocaleCase{"Utf8", "C.UTF-8", "Source window is 'Gr\xC3\xBC\xC3\x9F" "e ?' "},
+                         ::testing::Values(LocaleCase{"Utf8", "C.UTF-8",
+                                                      "Source window is 'Gr\xC3\xBC\xC3\x9F"
+                                                      "e ?' "},
                                            LocaleCase{"Ascii", "C", "Source window is 'Gr??e ?' "}),
                          [](const auto &info) { return std::string(info.param.label); });
 

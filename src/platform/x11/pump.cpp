@@ -23,8 +23,7 @@ void Input(Platform &p, WindowRecord &w, const Event &e)
         w.pointerX = e.x;
         w.pointerY = e.y;
         break;
-    default:
-        break;
+    default: break;
     }
     const uint16 qualifier = QualifierOf(e.state);
     std::optional<Translated> t;
@@ -93,7 +92,8 @@ void Platform::Pump()
         }
         if (e.kind == EventKind::Destroy && w && w->own && !w->vanished) Vanished(*this, *w);
         if (e.kind == EventKind::RawPress) {
-            if (!injector || !injector->Owns(e.device)) tracker->OnClick(TopLevelUnder(*conn, e.device));
+            if (!injector || !injector->Owns(e.device))
+                tracker->OnClick(TopLevelUnder(*conn, e.device));
             continue;
         }
         tracker->OnEvent(e);

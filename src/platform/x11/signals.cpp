@@ -14,7 +14,7 @@ void OnSignal(int) { g_signalled = 1; }
 
 void CatchCloseSignals()
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: the pause's poll wakes at once.

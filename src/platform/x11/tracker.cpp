@@ -42,8 +42,7 @@ void Apply(WindowRecord &r, const ClientInfo &info)
 
 Tracker::Tracker(Conn &conn, Screen &screen, IntuitionBase &intuition, BitMap &screenBitmap)
     : conn_(conn), screen_(screen), intuition_(intuition), screenBitmap_(screenBitmap)
-{
-}
+{}
 
 void Tracker::Start()
 {
@@ -243,8 +242,7 @@ void Tracker::OnEvent(const Event &e)
         if (WindowRecord *r = Live(e.window); e.focusIn && r && !r->own) chosen_ = r->xwin;
         focusStale_ = true;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -32,7 +32,9 @@ int MasterOf(Display *dpy, int device)
     XIDeviceInfo *info = XIQueryDevice(dpy, device, &n);
     int master = 0;
     if (info && n == 1)
-        master = info->use == XIMasterPointer ? device : info->use == XISlavePointer ? info->attachment : 0;
+        master = info->use == XIMasterPointer  ? device
+                 : info->use == XISlavePointer ? info->attachment
+                                               : 0;
     if (info) XIFreeDeviceInfo(info);
     return master;
 }
@@ -52,8 +54,8 @@ XWin TopLevelUnder(Conn &conn, int device)
     XIModifierState mods{};
     XIGroupState group{};
     ErrorTrap trap(conn);
-    const Bool same = XIQueryPointer(x.dpy, device, x.root, &root, &child, &rx, &ry, &wx, &wy, &buttons,
-                                     &mods, &group);
+    const Bool same = XIQueryPointer(x.dpy, device, x.root, &root, &child, &rx, &ry, &wx, &wy,
+                                     &buttons, &mods, &group);
     if (buttons.mask) XFree(buttons.mask);
     if (trap.Failed() || !same || child == None) return 0;
     XWindowAttributes a;

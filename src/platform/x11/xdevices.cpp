@@ -54,7 +54,8 @@ bool HasXi22(Display *dpy)
     int opcode, event, error;
     if (!XQueryExtension(dpy, "XInputExtension", &opcode, &event, &error)) return false;
     int major = 2, minor = 2;
-    return XIQueryVersion(dpy, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 2));
+    return XIQueryVersion(dpy, &major, &minor) == Success &&
+           (major > 2 || (major == 2 && minor >= 2));
 }
 
 }  // namespace
@@ -68,7 +69,8 @@ void RemoveStaleMasters(Display *dpy)
     for (int i = 0; i < n; i++) {
         if (info[i].use != XIMasterPointer) continue;
         const long pid = PidOf(info[i].name);
-        if (pid > 0 && pid != (long)getpid() && !QuadmirrorAlive(pid)) stale.push_back(info[i].deviceid);
+        if (pid > 0 && pid != (long)getpid() && !QuadmirrorAlive(pid))
+            stale.push_back(info[i].deviceid);
     }
     if (info) XIFreeDeviceInfo(info);
     for (int id : stale) RemoveMaster(dpy, id);
@@ -105,7 +107,8 @@ bool DevicePair::Find()
     int n = 0;
     XIDeviceInfo *info = XIQueryDevice(dpy_, XIAllDevices, &n);
     const std::string pointer = name_ + " pointer", keyboard = name_ + " keyboard";
-    const std::string xtestPointer = name_ + " XTEST pointer", xtestKeyboard = name_ + " XTEST keyboard";
+    const std::string xtestPointer = name_ + " XTEST pointer",
+                      xtestKeyboard = name_ + " XTEST keyboard";
     for (int i = 0; i < n; i++) {
         const char *d = info[i].name;
         if (pointer == d && info[i].use == XIMasterPointer) pointer_ = info[i].deviceid;

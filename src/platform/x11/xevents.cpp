@@ -42,24 +42,23 @@ void Translate(XState &x, XEvent &e, Event &out)
 {
     switch (e.type) {
     case ConfigureNotify:
-        out = {.kind = EventKind::Configure, .window = e.xconfigure.window, .x = e.xconfigure.x,
-               .y = e.xconfigure.y, .width = e.xconfigure.width, .height = e.xconfigure.height};
+        out = {.kind = EventKind::Configure,
+               .window = e.xconfigure.window,
+               .x = e.xconfigure.x,
+               .y = e.xconfigure.y,
+               .width = e.xconfigure.width,
+               .height = e.xconfigure.height};
         break;
-    case MapNotify:
-        out = {.kind = EventKind::Map, .window = e.xmap.window};
-        break;
-    case UnmapNotify:
-        out = {.kind = EventKind::Unmap, .window = e.xunmap.window};
-        break;
+    case MapNotify: out = {.kind = EventKind::Map, .window = e.xmap.window}; break;
+    case UnmapNotify: out = {.kind = EventKind::Unmap, .window = e.xunmap.window}; break;
     case DestroyNotify:
         out = {.kind = EventKind::Destroy, .window = e.xdestroywindow.window};
         break;
-    case ReparentNotify:
-        out = {.kind = EventKind::Reparent, .window = e.xreparent.window};
-        break;
+    case ReparentNotify: out = {.kind = EventKind::Reparent, .window = e.xreparent.window}; break;
     case PropertyNotify:
         x.lastTime = e.xproperty.time;
-        out = {.kind = EventKind::Property, .window = e.xproperty.window,
+        out = {.kind = EventKind::Property,
+               .window = e.xproperty.window,
                .prop = Classify(x.atoms, e.xproperty.atom)};
         break;
     case FocusIn:
@@ -77,14 +76,21 @@ void Translate(XState &x, XEvent &e, Event &out)
     case ButtonPress:
     case ButtonRelease:
         x.lastTime = e.xbutton.time;
-        out = {.kind = EventKind::Button, .window = e.xbutton.window, .x = e.xbutton.x,
-               .y = e.xbutton.y, .state = e.xbutton.state, .press = e.type == ButtonPress,
+        out = {.kind = EventKind::Button,
+               .window = e.xbutton.window,
+               .x = e.xbutton.x,
+               .y = e.xbutton.y,
+               .state = e.xbutton.state,
+               .press = e.type == ButtonPress,
                .button = e.xbutton.button};
         break;
     case MotionNotify:
         x.lastTime = e.xmotion.time;
-        out = {.kind = EventKind::Motion, .window = e.xmotion.window, .x = e.xmotion.x,
-               .y = e.xmotion.y, .state = e.xmotion.state};
+        out = {.kind = EventKind::Motion,
+               .window = e.xmotion.window,
+               .x = e.xmotion.x,
+               .y = e.xmotion.y,
+               .state = e.xmotion.state};
         break;
     case ClientMessage:
         if (e.xclient.message_type == x.atoms.wmProtocols && e.xclient.format == 32 &&
@@ -95,8 +101,7 @@ void Translate(XState &x, XEvent &e, Event &out)
     case Expose:
         if (e.xexpose.count == 0) out = {.kind = EventKind::Exposed, .window = e.xexpose.window};
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -132,7 +137,8 @@ void NextEvent(Conn &conn, Event &out)
     if (cookie.evtype == XI_RawButtonPress) {
         const auto *raw = static_cast<const XIRawEvent *>(cookie.data);
         x.lastTime = raw->time;
-        out = {.kind = EventKind::RawPress, .button = (unsigned)raw->detail, .device = raw->deviceid};
+        out = {
+            .kind = EventKind::RawPress, .button = (unsigned)raw->detail, .device = raw->deviceid};
     }
     XFreeEventData(x.dpy, &cookie);
 }

@@ -7,7 +7,7 @@ namespace qmx {
 
 enum class EventKind {
     Ignored,
-    Configure,   // a window moved or changed size (also the root: the screen)
+    Configure,  // a window moved or changed size (also the root: the screen)
     Map,
     Unmap,
     Destroy,
@@ -17,18 +17,18 @@ enum class EventKind {
     Key,
     Button,
     Motion,
-    Close,       // the window manager asks the window to close
-    Exposed,     // the last of a series
-    RawPress,    // a button pressed anywhere, by device
-    Other,       // needs a closer look to tell: PeekEvent does not take one apart
+    Close,     // the window manager asks the window to close
+    Exposed,   // the last of a series
+    RawPress,  // a button pressed anywhere, by device
+    Other,     // needs a closer look to tell: PeekEvent does not take one apart
 };
 
 enum class Prop { Other, Name, FrameExtents, ClientList, ActiveWindow, WmState };
 
 struct Event {
     EventKind kind = EventKind::Ignored;
-    XWin window = 0;     // the window the event is about
-    int x = 0, y = 0;    // configure: position; input: pointer, window coordinates
+    XWin window = 0;   // the window the event is about
+    int x = 0, y = 0;  // configure: position; input: pointer, window coordinates
     int width = 0, height = 0;
     unsigned state = 0;  // State bits held before the event
     bool press = false;
@@ -36,8 +36,8 @@ struct Event {
     unsigned long keysym = 0;  // as the modifiers make it
     int latin1 = -1;           // the character the key gives, -1 for none
     Prop prop = Prop::Other;
-    int device = 0;            // raw press: the master device
-    bool focusIn = false;      // focus: gained rather than lost
+    int device = 0;        // raw press: the master device
+    bool focusIn = false;  // focus: gained rather than lost
 };
 
 // Looks at the next event without waiting or taking it; false when none

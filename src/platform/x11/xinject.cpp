@@ -31,7 +31,8 @@ struct Injector::State {
 
 namespace {
 
-constexpr unsigned kUserButtons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+constexpr unsigned kUserButtons =
+    Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
 
 bool Viewable(Display *dpy, ::Window w)
 {
@@ -144,9 +145,7 @@ void Injector::DeliverPair(XWin client, const SyntheticInput &in, int rx, int ry
 {
     Display *dpy = s_->dpy;
     switch (in.kind) {
-    case SyntheticInput::Kind::Motion:
-        XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
-        return;
+    case SyntheticInput::Kind::Motion: XTestFakeMotionEvent(dpy, -1, rx, ry, 0); return;
     case SyntheticInput::Kind::Button: {
         const unsigned bit = in.button < 32 ? 1u << in.button : 0;
         // A release of a button never pressed here would be a stray.
@@ -156,8 +155,7 @@ void Injector::DeliverPair(XWin client, const SyntheticInput &in, int rx, int ry
         s_->buttonsDown = in.press ? s_->buttonsDown | bit : s_->buttonsDown & ~bit;
         return;
     }
-    case SyntheticInput::Kind::Key:
-        break;
+    case SyntheticInput::Kind::Key: break;
     }
     bool shift = false;
     const unsigned code = s_->pair->Keycode(in.keysym, &shift);
@@ -219,7 +217,8 @@ void Injector::DeliverCore(XWin client, const SyntheticInput &in, int rx, int ry
     ::Window root, child;
     int px, py, wx, wy;
     unsigned mask = 0;
-    if (!XQueryPointer(dpy, s_->root, &root, &child, &px, &py, &wx, &wy, &mask) || (mask & kUserButtons))
+    if (!XQueryPointer(dpy, s_->root, &root, &child, &px, &py, &wx, &wy, &mask) ||
+        (mask & kUserButtons))
         return;
     XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
     XTestFakeButtonEvent(dpy, in.button, True, 0);
