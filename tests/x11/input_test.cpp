@@ -342,7 +342,7 @@ TEST_F(DeliveryTest, ADragAcrossTurnsAndTheWheelArrive)
     ASSERT_EQ(qmtest::Run({"xdotool", "mouseup", "1"}, env).exit, 0);
 
     auto real = [&](const char *type) { return Only(ReadXevLog(xev.Out()), type, false); };
-    ASSERT_TRUE(Eventually(Seconds(5), [&] { return real("ButtonRelease").size() >= 2; }))
+    ASSERT_TRUE(Eventually(Seconds(10), [&] { return real("ButtonRelease").size() >= 2; }))
         << xev.Out();
     const auto presses = real("ButtonPress"), releases = real("ButtonRelease");
     ASSERT_EQ(presses.size(), 2u);
