@@ -235,3 +235,61 @@ TEST(ForwardTest, AClickArrivesAsAClick)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qmtest;
+
+// The screen's list: the mirror (opened last) first, then the scene's
+// windows in their order.  A closed source hands over to
+// the first window that is not the mirror, with its place in the list.
+struct Fallback {
+    std::string label;
+    std::vector<std::string> closed;  // the source first
+    std::string want;                 // the status line's name; "" for the mirror
+    int wnum;
+};
+
+class SourceClosedTest : public ::testing::TestWithParam<Fallback> {};
+
+TEST_P(SourceClosedTest, TheFirstOtherWindowTakesOver)
+{
+    const Fallback &c = GetParam();
+    json scene = BaseScene();
+    scene["windows"].push_back({{"id", "clock"},
+                                {"title", "Clock"},
+                                {"left", 400},
+                                {"top", 100},
+                                {"width", 120},
+                                {"height", 120},
+                                {"color", "#806020"}});
+    scene["active"] = "shell";
+    json events = json::array();
+    for (const std::string &id : c.closed) events.push_back(Event(1, {{"close_window", id}}));
+    events.push_back(Event(3, {{"close", true}}));
+    scene["events"] = events;
+    auto r = RunProgram(scene, {"320", "240"});
+    ASSERT_EQ(r.status, 0) << r.message;
+    EXPECT_TRUE(r.report["errors"].empty()) << r.report["errors"].dump();
+    const std::vector<std::string> titles = Titles(r.report);
+    ASSERT_FALSE(titles.empty());
+    const std::string last = titles.back();
+    if (c.want.empty()) {
+        // The mirror as its own source copies nothing: the first turn's
+        // frame was the last.
+        EXPECT_EQ(Calls(r.report, "CompositeTags").size(), 1u);
+        return;
+    }
+    const std::string head =
+        "Quadmirror - B.Norvelle Win" + std::to_string(c.wnum) + ":'" + c.want + "'";
+    EXPECT_EQ(last.compare(0, head.size(), head), 0) << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallbacks, SourceClosedTest,
+    ::testing::Values(Fallback{"NextAfterTheMirror", {"shell"}, "Calculator", 1},
+                      Fallback{"SkipsEveryClosedOne", {"shell", "calc"}, "Clock", 1},
+                      Fallback{"TheMirrorWhenAlone", {"shell", "clock", "calc"}, "", 0}),
+    [](const ::testing::TestParamInfo<Fallback> &info) { return info.param.label; });
+
+}  // namespace

@@ -58,8 +58,9 @@ int32 StartQM(CONST_STRPTR title, uint16 width, uint16 height, int32 skip, int16
 void CloseQM();
 
 struct Window *FindSrcWindow();
-// Falls back to the first window of the source screen when the source
-// window has left that screen's list (its owner closed it).
+// Falls back to the first window of the source screen other than the
+// mirror when the source window has left that screen's list (its owner
+// closed it).
 void CheckSrcWindowQM();
 
 void NewDisplayQM();

@@ -14,12 +14,25 @@ struct Window *FindSrcWindow()
 }
 
 // A window its owner closed stays a valid record but leaves its screen's
-// list; from then on it must not be drawn from or sent to.
+// list; from then on it must not be drawn from or sent to.  The mirror
+// usually heads that list, and a mirror of itself would show nothing but
+// its own last frame: the first other window takes over, the mirror only
+// when nothing else is left.
 void CheckSrcWindowQM()
 {
     if (!QM.SrcWindow || !QM.SrcScreen) return;
     for (struct Window *w = QM.SrcScreen->FirstWindow; w; w = w->NextWindow)
         if (w == QM.SrcWindow) return;
-    QM.Wnum = 0;
-    QM.SrcWindow = FindSrcWindow();
+    int32 n = 0;
+    struct Window *w = QM.SrcScreen->FirstWindow;
+    while (w && w == QM.Window) {
+        w = w->NextWindow;
+        n++;
+    }
+    if (!w) {
+        n = 0;
+        w = QM.SrcScreen->FirstWindow;
+    }
+    QM.Wnum = n;
+    QM.SrcWindow = w;
 }

@@ -78,12 +78,17 @@ MirrorRun::MirrorRun(XSession &session, const std::vector<std::string> &args, co
 
 bool MirrorRun::Begin(WindowId source, std::string *why)
 {
+    return BeginWith([&] { return tools_.Activate(source); }, why);
+}
+
+bool MirrorRun::BeginWith(const std::function<bool()> &choose, std::string *why)
+{
     if (!child_->WaitForOut("Now click the window you want to clone", Seconds(10))) {
         *why = "no prompt; stdout: " + child_->Out() + " stderr: " + child_->Err();
         return false;
     }
-    if (!tools_.Activate(source)) {
-        *why = "could not focus the source window";
+    if (!choose()) {
+        *why = "could not pick the source window";
         return false;
     }
     if (!child_->WaitForOut("Source window is", Seconds(15))) {
@@ -93,8 +98,7 @@ bool MirrorRun::Begin(WindowId source, std::string *why)
     // Its title is the status line from the first frame on.
     const auto deadline = std::chrono::steady_clock::now() + Seconds(10);
     while (!window_ && std::chrono::steady_clock::now() < deadline) {
-        for (WindowId id : tools_.Windows("Quadmirror - B.Norvelle"))
-            if (id != source) window_ = id;
+        for (WindowId id : tools_.Windows("Quadmirror - B.Norvelle Win")) window_ = id;
         if (!window_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (!window_) *why = "no mirror window; stdout: " + child_->Out() + " stderr: " + child_->Err();

@@ -58,6 +58,8 @@ public:
     // Waits for the prompt, focuses the source during the pause, and waits
     // for the mirror window; false with a reason otherwise.
     bool Begin(WindowId source, std::string *why);
+    // The same, with choose() doing what picks the source during the pause.
+    bool BeginWith(const std::function<bool()> &choose, std::string *why);
 
     Child &Process() { return *child_; }
     WindowId Window() const { return window_; }

@@ -1,6 +1,6 @@
 // Input forwarding: clicks and keys in the mirror arrive at the source
-// window, at the place the inverse of the turn and stretch gives, as the
-// events the server itself would have sent there.
+// window, at the place the inverse of the turn and stretch gives, as real
+// input (send_event clear) that the server itself delivers there.
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -105,13 +105,21 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
     const ClickCase clicks[] = {{0.25, 0.27}, {0.8, 0.7}, {0.1, 0.15}};
     for (long angle : {0L, 90L}) {
         if (angle == 90) {
-            // Six turns of 15 degrees; the keys themselves go on to xev too.
-            const std::size_t before = Only(ReadXevLog(xev_->Out()), "KeyPress", true).size();
+            // Six turns of 15 degrees; the keys themselves go on to xev too,
+            // to the window under the last click as a real keyboard's would:
+            // the inner square, which the second xev listens on.
+            auto keyPresses = [&] {
+                auto keys = Only(ReadXevLog(xev_->Out()), "KeyPress", false);
+                const auto inner = Only(ReadXevLog(innerXev_->Out()), "KeyPress", false);
+                keys.insert(keys.end(), inner.begin(), inner.end());
+                return keys;
+            };
+            const std::size_t before = keyPresses().size();
             ASSERT_TRUE(run.Keys({"R", "R", "R", "R", "R", "R"}));
             ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.angle == 90; }));
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             // Shift goes along as a key of its own; the character as 'R'.
-            const auto keys = Only(ReadXevLog(xev_->Out()), "KeyPress", true);
+            const auto keys = keyPresses();
             int shifted = 0, letters = 0;
             for (std::size_t i = before; i < keys.size(); i++) {
                 shifted += keys[i].keysym == 0xFFE1;  // Shift_L
@@ -130,9 +138,9 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
             double sx, sy;
             MirrorToSource((double)angle, source, mirror, px, py, &sx, &sy);
 
-            const Counts before = Presses(true);
+            const Counts before = Presses(false);
             ASSERT_TRUE(tools_->Click(mirror.x + px, mirror.y + py));
-            const std::optional<XevEvent> got = NextPress(before, true);
+            const std::optional<XevEvent> got = NextPress(before, false);
             ASSERT_TRUE(got) << "no forwarded press reached xev; xev printed:\n"
                              << xev_->Out().substr(
                                     xev_->Out().size() > 2500 ? xev_->Out().size() - 2500 : 0)
@@ -160,9 +168,9 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
         const int px = (int)(spot.fx * mirror.w), py = (int)(spot.fy * mirror.h);
         double sx, sy;
         MirrorToSource(90, source, mirror, px, py, &sx, &sy);
-        const Counts before = Presses(true);
+        const Counts before = Presses(false);
         ASSERT_TRUE(tools_->Click(mirror.x + px, mirror.y + py));
-        const std::optional<XevEvent> got = NextPress(before, true);
+        const std::optional<XevEvent> got = NextPress(before, false);
         ASSERT_TRUE(got);
         const std::optional<Picture> shot = tools_->Screenshot();
         ASSERT_TRUE(shot);
@@ -175,7 +183,7 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
     ASSERT_TRUE(run.Keys({"exclam"}));
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.copyinput == 0; }));
     const Rect mirror = *run.Inner();
-    const Counts before = Presses(true);
+    const Counts before = Presses(false);
     ASSERT_TRUE(tools_->Click(mirror.x + mirror.w / 4, mirror.y + mirror.h / 4));
     ASSERT_TRUE(run.Keys({"exclam"}));
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.copyinput == 1; }));
@@ -183,7 +191,7 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
     double sx, sy;
     MirrorToSource(90, source, mirror, px, py, &sx, &sy);
     ASSERT_TRUE(tools_->Click(mirror.x + px, mirror.y + py));
-    const std::optional<XevEvent> got = NextPress(before, true);
+    const std::optional<XevEvent> got = NextPress(before, false);
     ASSERT_TRUE(got);
     EXPECT_NEAR(got->x, sx, 1.5);
     EXPECT_NEAR(got->y, sy, 1.5);

@@ -74,14 +74,14 @@ TEST(RecordsTest, FollowTheSourceThroughMovesResizesAndClosing)
     // The wide frame was really there to be read.
     EXPECT_EQ(x.Cardinals(*source, "_NET_FRAME_EXTENTS"), (std::vector<long>{200, 3, 150, 4}));
 
-    // Closed by its owner: the program goes on, and its list has lost it.
+    // Closed by its owner: the program goes on with the first window of
+    // the list that is not the mirror, the picture at position 1 (where xev
+    // stood while its list still held it), never with itself.
     xev.Stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(run.Process().Running());
-    ASSERT_TRUE(run.Keys({"W"}));
     EXPECT_TRUE(run.WaitForTitle([](const Status &t) {
         return t.win == 1 && t.name == kPictureLatin1;
     })) << x.Text(run.Window(), "WM_NAME").value_or("(none)");
+    ASSERT_TRUE(run.Process().Running());
 
     // The server gone: one line, and exit code 0.
     session.KillServer();

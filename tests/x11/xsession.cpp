@@ -121,8 +121,8 @@ void XSession::KillServer()
 std::vector<std::string> MissingTools()
 {
     std::vector<std::string> missing;
-    for (const char *tool :
-         {"Xvfb", "openbox", "xdpyinfo", "xprop", "xwininfo", "xdotool", "xwd", "xev", "feh"})
+    for (const char *tool : {"Xvfb", "openbox", "xdpyinfo", "xprop", "xwininfo", "xdotool", "xwd",
+                             "xev", "feh", "xterm", "xeyes", "xcalc", "xinput"})
         if (!OnPath(tool)) missing.push_back(tool);
     return missing;
 }

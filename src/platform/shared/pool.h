@@ -37,6 +37,13 @@ public:
     // A message of the pool back to it; any other pointer is left alone.
     void Release(struct Message *message);
     bool Owns(const struct Message *message) const { return Find(message) != nullptr; }
+    // Every message is out.
+    bool Full() const
+    {
+        for (const Slot &slot : slots_)
+            if (slot.state == State::Free) return false;
+        return true;
+    }
     // Every message waiting in queue goes back to the pool.
     void Drain(MessageQueue &queue);
 

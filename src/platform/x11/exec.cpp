@@ -44,7 +44,9 @@ void Forward(qmx::Platform &p, qmx::WindowRecord &target, const struct IntuiMess
     const int y = m.MouseY - target.window.BorderTop;
     qmx::SyntheticInput inputs[2];
     const int n = qmx::ToSynthetic(m, x, y, inputs);
-    for (int i = 0; i < n; i++) qmx::SendInput(*p.conn, target.xwin, inputs[i]);
+    qmx::XWin own[4];
+    const int count = p.tracker->Own(own, 4);
+    for (int i = 0; i < n; i++) p.injector->Deliver(target.xwin, inputs[i], own, count);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ using Span = shared::Rect64;
 qmx::WindowRecord *OpenOwn(const struct RastPort *rp)
 {
     auto *r = rp ? static_cast<qmx::WindowRecord *>(rp->Platform) : nullptr;
-    return r && r->own && !r->closed ? r : nullptr;
+    return r && r->own && !r->closed && !r->vanished ? r : nullptr;
 }
 
 // Where a RastPort's (0, 0) lies in the client area: the inner top-left
@@ -72,6 +72,8 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
         return kBadArguments;
     qmx::WindowRecord *w = destination->window;
     if (!w || !w->own || w->closed) return kNotOurWindow;
+    // Destroyed by another client: the close request is on its way.
+    if (w->vanished) return kDrawn;
 
     // Drawing the server refused since the last frame, its errors arrived
     // late, fails this frame.
@@ -124,7 +126,7 @@ int32 GraphicsIFace::WritePixel(struct RastPort *rp, int16 x, int16 y)
 {
     qmx::Platform &p = *g_platform;
     auto *r = rp ? static_cast<qmx::WindowRecord *>(rp->Platform) : nullptr;
-    if (!p.conn || !r || r->closed) return -1;
+    if (!p.conn || !r || r->closed || r->vanished) return -1;
     int64_t ox, oy;
     Origin(*r, &ox, &oy);
     const int64_t cx = x + ox, cy = y + oy;

@@ -97,7 +97,7 @@ void IntuitionIFace::CloseWindow(struct Window *window)
     qmx::Platform &p = *g_platform;
     qmx::WindowRecord *r = RecordOf(window);
     if (!r || !r->own || r->closed) return;
-    if (p.drawer) p.drawer->Forget(r->xwin);
+    if (p.drawer && !r->vanished) p.drawer->Forget(r->xwin);
     qmx::Empty(r->port, p.pool);
     r->ownWindow.reset();
     p.tracker->Retire(*r);
@@ -110,7 +110,7 @@ void IntuitionIFace::SetWindowTitles(struct Window *window, CONST_STRPTR windowT
     if (!window || windowTitle == unchanged) return;
     window->Title = windowTitle;
     qmx::WindowRecord *r = RecordOf(window);
-    if (!r || !r->own || r->closed) return;
+    if (!r || !r->own || r->closed || r->vanished) return;
     const std::string_view text = windowTitle ? windowTitle : "";
     // A title bar redrawn every frame costs the window manager dearly.
     if (text == r->shownTitle) return;

@@ -40,11 +40,13 @@ Platform::Platform(std::unique_ptr<Conn> c) : conn(std::move(c))
     tracker->Start();
     const char *path = std::getenv("QUADMIRROR_DRAW");
     drawer = MakeDrawer(*conn, path ? path : "");
+    injector = std::make_unique<Injector>(*conn, std::getenv("QUADMIRROR_INPUT"));
 }
 
 Platform::~Platform()
 {
     for (OwnedInterface &o : interfaces) o.destroy(o.iface);
+    injector.reset();
     if (tracker) {
         tracker->CloseOwn([&](WindowRecord &r) {
             if (drawer) drawer->Forget(r.xwin);

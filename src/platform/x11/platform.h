@@ -10,6 +10,7 @@
 #include "platform/x11/ports.h"
 #include "platform/x11/tracker.h"
 #include "platform/x11/xdraw.h"
+#include "platform/x11/xinject.h"
 
 namespace qmx {
 
@@ -33,6 +34,8 @@ struct Platform {
 
     // Handles the events waiting, then brings the records up to date.
     void Pump();
+    // Whether the event becomes a message of the pool.
+    bool WantsMessage(const Event &e);
     // Blocks for ticks of 20 ms, pumping events meanwhile.
     void Wait(int32 ticks);
 
@@ -50,6 +53,8 @@ struct Platform {
     MessagePool pool{nullptr};
     std::unique_ptr<Tracker> tracker;
     std::unique_ptr<Drawer> drawer;
+    std::unique_ptr<Injector> injector;
+    bool closeAsked = false;                  // a signal's close request went to the program
     std::vector<raster::TexVertex> vertices;  // reused by every composite
     Stats stats;
 };

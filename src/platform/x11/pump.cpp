@@ -7,6 +7,8 @@
 #include "platform/input.h"
 #include "platform/x11/inputmap.h"
 #include "platform/x11/platform.h"
+#include "platform/x11/signals.h"
+#include "platform/x11/xclicks.h"
 
 namespace qmx {
 
@@ -42,19 +44,59 @@ bool IsInput(EventKind kind)
            kind == EventKind::Close || kind == EventKind::Exposed;
 }
 
+// Another client destroyed a window of ours: the program hears of it as of
+// a close request, and until it closes the window nothing reaches the
+// server for it.
+void Vanished(Platform &p, WindowRecord &w)
+{
+    w.vanished = true;
+    w.ownWindow->Forget();
+    if (p.drawer) {
+        // What the drawer kept there went with the window.
+        Conn::Quiet quiet(*p.conn);
+        p.drawer->Forget(w.xwin);
+    }
+    Post(p, w, IDCMP_CLOSEWINDOW, 0, 0);
+}
+
 }  // namespace
+
+bool Platform::WantsMessage(const Event &e)
+{
+    WindowRecord *w = tracker->Live(e.window);
+    if (!w || !w->own || w->vanished) return false;
+    if (e.kind == EventKind::Destroy) return true;
+    if (!IsInput(e.kind)) return false;
+    return !(e.kind == EventKind::Motion && WaitingMove(w->port));
+}
 
 void Platform::Pump()
 {
     if (!conn) return;
-    Event e;
-    while (NextEvent(*conn, e)) {
-        if (IsInput(e.kind)) {
-            WindowRecord *w = tracker->Live(e.window);
-            if (w && w->own) Input(*this, *w, e);
-        } else {
-            tracker->OnEvent(e);
+    if (!closeAsked && CloseSignalled() && !pool.Full()) {
+        if (WindowRecord *w = tracker->FirstOwn()) {
+            Post(*this, *w, IDCMP_CLOSEWINDOW, 0, 0);
+            closeAsked = true;
         }
+    }
+    Event e;
+    // With every message out, what would need one waits in the X queue
+    // until the program replies some: nothing typed is lost.
+    while (PeekEvent(*conn, e)) {
+        if (pool.Full() && WantsMessage(e)) break;
+        NextEvent(*conn, e);
+        WindowRecord *w = tracker->Live(e.window);
+        if (IsInput(e.kind)) {
+            if (w && w->own && !w->vanished) Input(*this, *w, e);
+            continue;
+        }
+        if (e.kind == EventKind::Destroy && w && w->own && !w->vanished) Vanished(*this, *w);
+        if (e.kind == EventKind::RawPress) {
+            if (!injector || !injector->Owns(e.device))
+                tracker->OnClick(TopLevelUnder(*conn, e.device));
+            continue;
+        }
+        tracker->OnEvent(e);
     }
     tracker->Settle([&](WindowRecord &w) { Post(*this, w, IDCMP_NEWSIZE, 0, 0); });
 }

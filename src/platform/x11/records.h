@@ -41,7 +41,8 @@ struct WindowRecord {
     XWin xwin = 0;
     bool own = false;
     bool closed = false;
-    bool dirty = false;  // to be read again from the server
+    bool vanished = false;  // one of ours that another client destroyed
+    bool dirty = false;     // to be read again from the server
     bool gimmeZeroZero = false;
     uint32 idcmp = 0;
     uint64_t mapped = 0;             // the later mapped, the higher

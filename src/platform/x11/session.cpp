@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/x11/platform.h"
+#include "platform/x11/signals.h"
 #include "platform/x11/x11.h"
 
 namespace qmx {
@@ -18,9 +19,10 @@ void PrintStats(const Platform &p)
     const double seconds = std::chrono::duration<double>(p.stats.last - p.stats.first).count();
     const double fps =
         p.stats.frames > 1 && seconds > 0 ? (double)(p.stats.frames - 1) / seconds : 0;
-    std::fprintf(stderr, "quadmirror stats: frames %lu seconds %.3f fps %.2f path %s dropped %lu\n",
-                 p.stats.frames, seconds, fps, p.drawer ? p.drawer->Name() : "none",
-                 p.stats.dropped);
+    std::fprintf(
+        stderr, "quadmirror stats: frames %lu seconds %.3f fps %.2f path %s dropped %lu input %s\n",
+        p.stats.frames, seconds, fps, p.drawer ? p.drawer->Name() : "none", p.stats.dropped,
+        p.injector ? Injector::Name(p.injector->Used()) : "none");
 }
 
 }  // namespace
@@ -30,6 +32,7 @@ Session::Session()
     // A server that dies mid-write must end in the lost-connection line,
     // not in a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    CatchCloseSignals();
     std::string why;
     std::unique_ptr<Conn> conn = Conn::Open(&why);
     if (!conn) std::fprintf(stderr, "quadmirror: %s\n", why.c_str());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/x11/xclicks.h"
 #include "platform/x11/xclients.h"
 
 namespace qmx {
@@ -46,6 +47,7 @@ Tracker::Tracker(Conn &conn, Screen &screen, IntuitionBase &intuition, BitMap &s
 void Tracker::Start()
 {
     WatchRoot(conn_);
+    WatchClicks(conn_);
     Rescan();
     Settle([](WindowRecord &) {});
     FindActive();
@@ -55,6 +57,21 @@ WindowRecord *Tracker::Live(XWin xwin) const
 {
     auto it = live_.find(xwin);
     return it == live_.end() ? nullptr : it->second;
+}
+
+int Tracker::Own(XWin *out, int max) const
+{
+    int n = 0;
+    for (const auto &r : records_)
+        if (r->own && !r->closed && !r->vanished && n < max) out[n++] = r->xwin;
+    return n;
+}
+
+WindowRecord *Tracker::FirstOwn() const
+{
+    for (const auto &r : records_)
+        if (r->own && !r->closed && !r->vanished && (r->idcmp & IDCMP_CLOSEWINDOW)) return r.get();
+    return nullptr;
 }
 
 WindowRecord *Tracker::ByFrame(XWin frame) const
@@ -159,6 +176,14 @@ void Tracker::FindActive()
 {
     focusStale_ = false;
     WindowRecord *found = nullptr;
+    if (chosen_) {
+        found = Live(chosen_);
+        if (!found) found = ByFrame(chosen_);
+        if (found) {
+            intuition_.ActiveWindow = &found->window;
+            return;
+        }
+    }
     for (XWin w = FocusWindow(conn_); w && w != conn_.Root() && !found; w = ParentOf(conn_, w))
         found = Live(w);
     if (!found) found = Live(ActiveWindowHint(conn_));
@@ -198,7 +223,8 @@ void Tracker::OnEvent(const Event &e)
         listStale_ = true;
         break;
     case EventKind::Destroy:
-        if (WindowRecord *r = Live(e.window)) Retire(*r);
+        // One of ours stays open until the program closes it.
+        if (WindowRecord *r = Live(e.window); r && !r->own) Retire(*r);
         frames_.erase(e.window);
         listStale_ = true;
         break;
@@ -212,9 +238,22 @@ void Tracker::OnEvent(const Event &e)
             listStale_ = true;
         }
         break;
-    case EventKind::Focus: focusStale_ = true; break;
+    case EventKind::Focus:
+        if (WindowRecord *r = Live(e.window); e.focusIn && r && !r->own) chosen_ = r->xwin;
+        focusStale_ = true;
+        break;
     default: break;
     }
+}
+
+void Tracker::OnClick(XWin topLevel)
+{
+    if (!topLevel || topLevel == conn_.Root()) return;
+    const WindowRecord *r = ByFrame(topLevel);
+    if (!r) r = Live(topLevel);
+    if (r && r->own) return;
+    chosen_ = topLevel;
+    focusStale_ = true;
 }
 
 void Tracker::Refresh(WindowRecord &r, const std::function<void(WindowRecord &)> &resized)

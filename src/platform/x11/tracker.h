@@ -22,12 +22,18 @@ public:
     void Start();
 
     WindowRecord *Live(XWin xwin) const;
+    // Up to max open windows of ours; their number.
+    int Own(XWin *out, int max) const;
+    // The first open window of ours that takes close requests, if any.
+    WindowRecord *FirstOwn() const;
     // A window of ours, shown at once on the list, first.
     WindowRecord &AddOwn(std::unique_ptr<OwnWindow> window);
     // Marks the record closed and takes it off the list; the record stays.
     void Retire(WindowRecord &record);
 
     void OnEvent(const Event &event);
+    // A button was pressed over that root child (0: over nothing to pick).
+    void OnClick(XWin topLevel);
     // Reads again what the events since the last call made stale; resized
     // is told of each window of ours whose client area changed size.
     void Settle(const std::function<void(WindowRecord &)> &resized);
@@ -52,6 +58,9 @@ private:
     std::unordered_map<XWin, WindowRecord *> live_;
     std::unordered_map<XWin, XWin> frames_;  // frame -> client
     uint64_t mapCount_ = 0;
+    // The window the user last chose, by a click (its root child) or a
+    // change of focus (the client); 0 before either.
+    XWin chosen_ = 0;
     bool listStale_ = false;
     bool focusStale_ = false;
     bool anyDirty_ = false;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/libraries.h"
+#include "platform/x11/localeout.h"
 
 namespace qmx {
 
@@ -24,6 +25,7 @@ public:
     struct DOSIFace *StartupDos();
 
 private:
+    LocaleStdout out_;  // first in, last out: every line goes through it
     std::unique_ptr<Platform> platform_;
 };
 

@@ -12,7 +12,7 @@ namespace {
 std::vector<XWin> Longs(const Property &p)
 {
     std::vector<XWin> out;
-    if (p.format != 32) return out;
+    if (p.format != 32 || p.items == 0) return out;
     out.resize(p.items);
     std::memcpy(out.data(), p.bytes.data(), p.items * sizeof(long));
     return out;

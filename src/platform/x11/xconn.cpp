@@ -20,12 +20,14 @@ constexpr std::chrono::milliseconds kConnectDeadline{5000};
 // Xlib's error handler is a bare function without user data, so what it
 // keeps has to live here.
 unsigned long g_errors = 0;
+int g_quiet = 0;
 ExtensionOpcodes g_opcodes;
 DrawingErrors g_drawing;
 
 int JudgingErrorHandler(Display *, XErrorEvent *error)
 {
     g_errors++;
+    if (g_quiet > 0) return 0;
     const ErrorFacts facts{error->serial, error->error_code, error->request_code,
                            error->minor_code};
     const bool refusedBefore = g_drawing.Refusal().has_value();
@@ -141,6 +143,14 @@ void Conn::SetScreenSize(int width, int height)
 }
 
 void Conn::Flush() { XFlush(x_->dpy); }
+
+Conn::Quiet::Quiet(Conn &conn) : conn_(conn) { g_quiet++; }
+
+Conn::Quiet::~Quiet()
+{
+    conn_.Sync();
+    g_quiet--;
+}
 void Conn::Sync() { XSync(x_->dpy, False); }
 unsigned long Conn::Errors() const { return g_errors; }
 

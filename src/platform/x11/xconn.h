@@ -45,6 +45,19 @@ public:
     bool DrawingRefused() const;
     bool TakeDrawingRefusal();
 
+    // While one lives, X errors are counted but not printed: for requests
+    // about a window known to be gone.  Waits for the server as it goes.
+    class Quiet {
+    public:
+        explicit Quiet(Conn &conn);
+        ~Quiet();
+        Quiet(const Quiet &) = delete;
+        Quiet &operator=(const Quiet &) = delete;
+
+    private:
+        Conn &conn_;
+    };
+
     XState &X() { return *x_; }
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/x11/xevents.h"
 
+#include <X11/extensions/XInput2.h>
+
 #include "platform/x11/xlib.h"
 
 namespace qmx {
@@ -60,7 +62,12 @@ void Translate(XState &x, XEvent &e, Event &out)
                .prop = Classify(x.atoms, e.xproperty.atom)};
         break;
     case FocusIn:
-    case FocusOut: out = {.kind = EventKind::Focus, .window = e.xfocus.window}; break;
+    case FocusOut:
+        out = {.kind = EventKind::Focus, .window = e.xfocus.window};
+        // Focus that only follows the pointer into a window says nothing
+        // of which window the user chose.
+        out.focusIn = e.type == FocusIn && e.xfocus.detail != NotifyPointer;
+        break;
     case KeyPress:
     case KeyRelease:
         x.lastTime = e.xkey.time;
@@ -100,15 +107,40 @@ void Translate(XState &x, XEvent &e, Event &out)
 
 }  // namespace
 
-bool NextEvent(Conn &conn, Event &out)
+bool PeekEvent(Conn &conn, Event &out)
 {
     XState &x = conn.X();
     if (!XPending(x.dpy)) return false;
     XEvent e;
+    XPeekEvent(x.dpy, &e);
+    out = Event{};
+    // An extension's data is fetched once, from the event taken.
+    if (e.type == GenericEvent)
+        out.kind = EventKind::Other;
+    else
+        Translate(x, e, out);
+    return true;
+}
+
+void NextEvent(Conn &conn, Event &out)
+{
+    XState &x = conn.X();
+    XEvent e;
     XNextEvent(x.dpy, &e);
     out = Event{};
-    Translate(x, e, out);
-    return true;
+    if (e.type != GenericEvent) {
+        Translate(x, e, out);
+        return;
+    }
+    XGenericEventCookie &cookie = e.xcookie;
+    if (cookie.extension != x.xiOpcode || !XGetEventData(x.dpy, &cookie)) return;
+    if (cookie.evtype == XI_RawButtonPress) {
+        const auto *raw = static_cast<const XIRawEvent *>(cookie.data);
+        x.lastTime = raw->time;
+        out = {
+            .kind = EventKind::RawPress, .button = (unsigned)raw->detail, .device = raw->deviceid};
+    }
+    XFreeEventData(x.dpy, &cookie);
 }
 
 }  // namespace qmx

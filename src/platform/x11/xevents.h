@@ -17,8 +17,10 @@ enum class EventKind {
     Key,
     Button,
     Motion,
-    Close,    // the window manager asks the window to close
-    Exposed,  // the last of a series
+    Close,     // the window manager asks the window to close
+    Exposed,   // the last of a series
+    RawPress,  // a button pressed anywhere, by device
+    Other,     // needs a closer look to tell: PeekEvent does not take one apart
 };
 
 enum class Prop { Other, Name, FrameExtents, ClientList, ActiveWindow, WmState };
@@ -34,9 +36,14 @@ struct Event {
     unsigned long keysym = 0;  // as the modifiers make it
     int latin1 = -1;           // the character the key gives, -1 for none
     Prop prop = Prop::Other;
+    int device = 0;        // raw press: the master device
+    bool focusIn = false;  // focus: gained rather than lost
 };
 
-// Takes the next event without waiting; false when none is there.
-bool NextEvent(Conn &conn, Event &out);
+// Looks at the next event without waiting or taking it; false when none
+// is there.  An extension's event shows as Other.
+bool PeekEvent(Conn &conn, Event &out);
+// Takes the next event, the one PeekEvent looked at.
+void NextEvent(Conn &conn, Event &out);
 
 }  // namespace qmx

@@ -26,6 +26,7 @@ struct XState {
     int width = 0, height = 0;
     Atoms atoms{};
     Time lastTime = CurrentTime;  // the latest server time seen in an event
+    int xiOpcode = -1;            // XInput 2's major opcode, -1 without it
     // The pen of forwarded pixels, made for the window it last drew in (a
     // GC serves drawables of its own depth only).
     GC pointGc = nullptr;

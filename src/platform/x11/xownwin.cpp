@@ -109,6 +109,7 @@ OwnWindow::~OwnWindow()
 
 void OwnWindow::SetTitle(std::string_view latin1)
 {
+    if (!id_) return;
     XState &x = conn_.X();
     const std::string utf8 = Latin1ToUtf8(latin1);
     XChangeProperty(x.dpy, id_, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
@@ -121,6 +122,7 @@ void OwnWindow::SetFrame(Edges frame) { SetSizeHints(frame); }
 
 void OwnWindow::SetSizeHints(Edges frame)
 {
+    if (!id_) return;
     const int dw = frame.left + frame.right, dh = frame.top + frame.bottom;
     XSizeHints h{};
     h.flags = USPosition | PPosition | USSize | PSize | PWinGravity;

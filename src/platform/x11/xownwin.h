@@ -43,6 +43,9 @@ public:
     void SetTitle(std::string_view latin1);
     // The outer size limits in client terms once the frame is known.
     void SetFrame(Edges frame);
+    // The server destroyed the window already: nothing is sent for it
+    // from now on.
+    void Forget() { id_ = 0; }
 
 private:
     void SetSizeHints(Edges frame);

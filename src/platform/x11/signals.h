@@ -1,0 +1,12 @@
+// SIGINT and SIGTERM as the close request: the program then ends as its
+// close gadget ends it, and lets go of what the server would keep (the
+// master devices of its own) on the way out.
+#pragma once
+
+namespace qmx {
+
+void CatchCloseSignals();
+// True once either signal has come.
+bool CloseSignalled();
+
+}  // namespace qmx
