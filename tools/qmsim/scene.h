@@ -117,12 +117,13 @@
 //                  standard error.
 // open_window_fails  true: the program's OpenWindowTags gives none.
 //
-// The machine.  Painting as on a simple-refresh display: at set-up and
-// whenever a window opens, closes, moves or is resized, its screen is
-// repainted: background, then windows from the back to the front, each a
-// #a0a0a0 frame over its outer rectangle, a #606060 title bar over its top
-// border, and its inner content; the program's window's inner area is
-// black.  Drawing by the program is not kept across a repaint.  Each
+// The machine.  Painting as on a simple-refresh display: the whole screen
+// at set-up, and whenever a window opens, closes, moves or is resized, the
+// part of its screen the window covered before or covers now: background,
+// then windows from the back to the front, each a #a0a0a0 frame over its
+// outer rectangle, a #606060 title bar over its top border, and its inner
+// content; the program's window's inner area is black.  Drawing by the
+// program is lost where a repaint covers it and kept elsewhere.  Each
 // screen is one bitmap, "bitmap:NAME", that its windows' RastPorts share.
 // OpenWindowTags opens on the default screen; WA_Left/WA_Top are signed,
 // clamped to 16 bits; WA_InnerWidth/WA_InnerHeight plus window_borders

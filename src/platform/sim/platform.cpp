@@ -84,7 +84,7 @@ Platform::Platform(Config config)
     for (const WindowSpec &setup : config_.windows) OpenSceneWindow(setup, false);
     if (config_.active)
         if (WinRecord *w = WinById(*config_.active)) SetActive(&w->window);
-    for (auto &screen : screens_) Repaint(*screen);
+    for (auto &screen : screens_) RepaintAll(*screen);
 
     for (const EventSpec &event : config_.events)
         (event.afterTurn ? byTurn_ : byTick_).push_back(&event);

@@ -69,6 +69,14 @@ struct IfaceRecord {
     }
 };
 
+// A half-open rectangle in screen pixels.
+struct Area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    raster::Rect Rect() const { return {x0, y0, x1, y1}; }
+};
+
 struct ScreenRecord {
     std::string name;      // ISO-8859-1
     std::string reported;  // "screen:NAME"
@@ -78,6 +86,7 @@ struct ScreenRecord {
     struct BitMap bitmap;
     int locks = 0;
     std::vector<WinRecord *> stack;  // head (frontmost) first
+    std::vector<Area> uncovered, pieces;  // a repaint's working space, kept
 };
 
 struct WinRecord {
@@ -100,14 +109,6 @@ inline int16 Clamp16(int64_t value)
 {
     return static_cast<int16>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
 }
-
-// A half-open rectangle in screen pixels.
-struct Area {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-
-    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-    raster::Rect Rect() const { return {x0, y0, x1, y1}; }
-};
 
 inline Area OuterArea(const Window &w)
 {
