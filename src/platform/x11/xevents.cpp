@@ -36,7 +36,9 @@ void Key(XKeyEvent &e, Event &out)
     out.latin1 = n == 1 ? (unsigned char)text[0] : -1;
 }
 
-void Translate(XState &x, XEvent &e, Event &out)
+}  // namespace
+
+void TranslateEvent(XState &x, XEvent &e, Event &out)
 {
     switch (e.type) {
     case ConfigureNotify:
@@ -95,8 +97,6 @@ void Translate(XState &x, XEvent &e, Event &out)
     }
 }
 
-}  // namespace
-
 bool NextEvent(Conn &conn, Event &out)
 {
     XState &x = conn.X();
@@ -104,7 +104,7 @@ bool NextEvent(Conn &conn, Event &out)
     XEvent e;
     XNextEvent(x.dpy, &e);
     out = Event{};
-    Translate(x, e, out);
+    TranslateEvent(x, e, out);
     return true;
 }
 
