@@ -206,6 +206,32 @@ TEST(SnapshotTest, WithoutTheMirrorItsSnapshotIsSkipped)
     EXPECT_NE(notes.find("snapshots[0]"), std::string::npos);
 }
 
+// A window its owner closed keeps its record, but there is nothing left of
+// it to picture.
+TEST(SnapshotTest, AWindowClosedDuringTheRunIsSkipped)
+{
+    json scene = Scene();
+    scene["events"] = {{{"after_turn", 0}, {"close_window", "calc"}}};
+    scene["snapshots"] = {{{"after_turn", 1}, {"file", "calc.png"}, {"window", "calc"}},
+                          {{"at_exit", true}, {"file", "end.png"}, {"window", "calc"}},
+                          {{"after_turn", 1}, {"file", "edge.png"}, {"window", "edge"}}};
+    auto threeTurns = [](int, char **) {
+        sim::Platform &p = sim::Current();
+        qmsim::LibrarySet set = qmsim::OpenLibrarySet(p.StartupExec(), p.ExecBase());
+        for (int i = 0; i < 4; i++) set.dos()->Delay(1);
+        qmsim::CloseLibrarySet(set.exec(), set);
+        return 0;
+    };
+    ::testing::internal::CaptureStderr();
+    qmsim::RunResult r = qmsim::RunProgram(scene, threeTurns, {});
+    std::string notes = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(r.status, 0) << r.message;
+    ASSERT_EQ(r.snapshots.size(), 1u);
+    EXPECT_EQ(r.snapshots[0].file, "edge.png");
+    EXPECT_NE(notes.find("snapshots[0] (tick 3): window calc is not open; ignored"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("snapshots[1]"), std::string::npos) << notes;
+}
+
 // The command: its exit status, its standard output and its report.
 struct Command {
     int status;
