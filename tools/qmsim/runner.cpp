@@ -1,5 +1,8 @@
 #include "qmsim/runner.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,6 +15,7 @@
 #include "qmsim/capture.h"
 #include "qmsim/png.h"
 #include "qmsim/scene.h"
+#include "qmsim/scene_text.h"
 #include "state/qm.h"
 
 namespace qmsim {
@@ -141,7 +145,7 @@ RunResult RunProgram(const json &scene, const Program &program, const std::vecto
     if (!options.snapshot_dir.empty()) {
         std::string problem = WriteSnapshots(options.snapshot_dir, result.snapshots);
         if (!problem.empty()) {
-            result.status = 2;
+            result.status = StatusSnapshots;
             result.message = result.message.empty() ? problem : result.message + "; " + problem;
         }
     }
@@ -154,24 +158,43 @@ RunResult RunScene(const json &scene, const std::vector<std::string> &args, cons
     return RunProgram(scene, MainQM, args, options, sceneName);
 }
 
+RunResult RunSceneText(std::string_view text, const std::vector<std::string> &args,
+                       const RunOptions &options, const std::string &sceneName)
+{
+    json scene;
+    try {
+        scene = ParseSceneText(text);
+    } catch (const SceneError &e) {
+        RunResult result;
+        result.status = 2;
+        result.message = sceneName + ": " + (e.Field().empty() ? "not JSON: " : e.Field() + ": ") + e.what();
+        return result;
+    }
+    return RunScene(scene, args, options, sceneName);
+}
+
 RunResult RunSceneFile(const std::string &path, const std::vector<std::string> &args,
                        const RunOptions &options)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, problem;
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        problem = std::strerror(errno);
+    } else {
+        char buffer[1 << 16];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+        // A folder opens, then fails to read.
+        if (std::ferror(file)) problem = std::strerror(errno);
+        std::fclose(file);
+    }
+    if (!problem.empty()) {
         RunResult result;
         result.status = 2;
-        result.message = path + ": cannot read";
+        result.message = path + ": cannot read: " + problem;
         return result;
     }
-    json scene = json::parse(in, nullptr, false);
-    if (scene.is_discarded()) {
-        RunResult result;
-        result.status = 2;
-        result.message = path + ": not JSON";
-        return result;
-    }
-    return RunScene(scene, args, options, path);
+    return RunSceneText(text, args, options, path);
 }
 
 }  // namespace qmsim
