@@ -3,6 +3,7 @@
 
 #include "check.h"
 #include "qmsim/runner.h"
+#include "qmsim/scene_text.h"
 #include "quiet.h"
 #include "targets.h"
 
@@ -27,9 +28,13 @@ void SmallLimits(nlohmann::json &scene)
 int Scene(const uint8_t *data, std::size_t size)
 {
     QuietNotes();
-    nlohmann::json scene =
-        nlohmann::json::parse(data, data + size, nullptr, false);
-    if (scene.is_discarded()) return 0;
+    nlohmann::json scene;
+    try {
+        scene = qmsim::ParseSceneText(std::string_view(reinterpret_cast<const char *>(data), size));
+    } catch (const qmsim::SceneError &e) {
+        QM_FUZZ_CHECK(*e.what());
+        return 0;
+    }
     SmallLimits(scene);
     qmsim::RunOptions options;
     options.record_calls = size % 2 == 0;

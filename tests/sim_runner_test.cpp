@@ -49,10 +49,10 @@ TEST(RunnerTest, ALimitCutsTheRunOffAtThePauseThatWouldPassIt)
         int ticks, turns;
         const char *message;
     } cases[] = {
-        {{{"max_turns", 3}}, 250, 10, 280, 3, "the run passed max_turns (3) at tick 280"},
-        {{{"max_ticks", 300}}, 250, 10, 300, 5, "the run passed max_ticks (300) at tick 300"},
-        {{{"max_ticks", 100}}, 250, 10, 0, 0, "the run passed max_ticks (100) at tick 0"},
-        {{{"max_turns", 7}, {"max_ticks", 0}}, 0, 0, 0, 7, "the run passed max_turns (7) at tick 0"},
+        {{{"max_turns", 3}}, 250, 10, 280, 3, "the run passed max_turns (3) at tick 280: cut off there, so any later close was lost"},
+        {{{"max_ticks", 300}}, 250, 10, 300, 5, "the run passed max_ticks (300) at tick 300: cut off there, so any later close was lost"},
+        {{{"max_ticks", 100}}, 250, 10, 0, 0, "the run passed max_ticks (100) at tick 0: cut off there, so any later close was lost"},
+        {{{"max_turns", 7}, {"max_ticks", 0}}, 0, 0, 0, 7, "the run passed max_turns (7) at tick 0: cut off there, so any later close was lost"},
     };
     for (const Case &c : cases) {
         json scene = Scene();
@@ -71,6 +71,38 @@ TEST(RunnerTest, ALimitCutsTheRunOffAtThePauseThatWouldPassIt)
         EXPECT_EQ(last["tick"], c.ticks);
         EXPECT_EQ(r.snapshots.size(), 1u) << c.limits;
     }
+}
+
+// What a run records is bounded too: the call that would pass max_calls
+// stops it, unrecorded; a report past max_report_bytes is not kept.
+TEST(RunnerTest, ARecordingRunStopsAtItsBudgets)
+{
+    json scene = Scene();
+    scene["max_calls"] = 20;
+    qmsim::RunResult r = qmsim::RunProgram(scene, [](int, char **) { return Endless(250, 10); }, {});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.message.rfind("the run passed max_calls (20) at tick ", 0), 0u) << r.message;
+    EXPECT_NE(r.message.find("any later close was lost"), std::string::npos) << r.message;
+    EXPECT_EQ(r.report["calls"].size(), 20u);
+    EXPECT_TRUE(r.report["exit_code"].is_null());
+    EXPECT_FALSE(r.report_text.empty());
+
+    scene = Scene();
+    scene["max_turns"] = 5;
+    scene["max_report_bytes"] = 1000;
+    r = qmsim::RunProgram(scene, [](int, char **) { return Endless(250, 10); }, {});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.message.find("past max_report_bytes (1000): not written"), std::string::npos) << r.message;
+    EXPECT_TRUE(r.report_text.empty());
+
+    // Without recording, there is nothing to bound.
+    scene = Scene();
+    scene["max_calls"] = 20;
+    scene["max_turns"] = 50;
+    qmsim::RunOptions quiet;
+    quiet.record_calls = false;
+    r = qmsim::RunProgram(scene, [](int, char **) { return Endless(250, 10); }, {}, quiet);
+    EXPECT_EQ(r.message.rfind("the run passed max_turns (50)", 0), 0u) << r.message;
 }
 
 TEST(RunnerTest, TheProgramsOutputIsKeptByteForByteAndSplitIntoLines)
@@ -382,6 +414,31 @@ TEST(CommandTest, AnUnusableSceneSaysWhereAndWritesNothing)
         EXPECT_EQ(got.out, "");
         EXPECT_FALSE(std::filesystem::exists(report));
     }
+}
+
+// A scene that never closes the mirror, run at Skip 0 as the program draws
+// fastest: the default limits end it with a report of megabytes, and say
+// which limit and that the close was lost.
+TEST(CommandTest, AForgottenCloseIsCutOffByTheDefaultLimits)
+{
+    json scene = json::parse(R"({
+      "screens": [{"name": "Workbench", "width": 640, "height": 480}],
+      "windows": [{"id": "src", "left": 0, "top": 0, "width": 300, "height": 200, "pattern": "card"}],
+      "active": "src"
+    })");
+    std::string path = WriteScene("forgotten.json", scene);
+    std::string report = TempPath("forgotten_report.json");
+    std::remove(report.c_str());
+    Command got = Qmsim("--report " + report + " " + path + " 160 120 0 0 >/dev/null");
+    EXPECT_EQ(got.status, 3);
+    EXPECT_NE(got.err.find("the run passed max_calls (20000) at tick "), std::string::npos) << got.err;
+    EXPECT_NE(got.err.find("any later close was lost"), std::string::npos) << got.err;
+    ASSERT_TRUE(std::filesystem::exists(report));
+    EXPECT_LT(std::filesystem::file_size(report), std::uintmax_t{64} << 20);
+    std::ifstream in(report);
+    json written = json::parse(in);
+    EXPECT_EQ(written["calls"].size(), 20000u);
+    EXPECT_TRUE(written["exit_code"].is_null());
 }
 
 // Each output that cannot be written has its status and its line; the

@@ -66,8 +66,8 @@ int main(int argc, char **argv)
         std::cerr << "qmsim: cannot write standard output: " << std::strerror(errno) << "\n";
         if (!failed) failed = qmsim::StatusStdout;
     }
-    if (!report.empty()) {
-        std::string problem = WriteReport(report, qmsim::ReportText(result.report));
+    if (!report.empty() && !result.report_text.empty()) {
+        std::string problem = WriteReport(report, result.report_text);
         if (!problem.empty()) {
             std::cerr << "qmsim: cannot write the report " << report << ": " << problem << "\n";
             if (!failed) failed = qmsim::StatusReport;

@@ -125,6 +125,7 @@ RunResult RunProgram(const json &scene, const Program &program, const std::vecto
         return result;
     }
     config.recordCalls = options.record_calls;
+    const int64_t maxReportBytes = config.maxReportBytes;
 
     sim::Platform platform(std::move(config));
     Outcome outcome = Run(platform, program, args);
@@ -136,11 +137,20 @@ RunResult RunProgram(const json &scene, const Program &program, const std::vecto
     const json &errors = result.report["errors"];
     if (!outcome.limit.empty()) {
         result.status = 3;
-        result.message = outcome.limit + " at tick " + std::to_string(platform.Clock());
+        result.message = outcome.limit + " at tick " + std::to_string(platform.Clock()) +
+                         ": cut off there, so any later close was lost";
         if (!errors.empty()) result.message += "; " + Misuses(errors);
     } else if (!errors.empty()) {
         result.status = 3;
         result.message = Misuses(errors);
+    }
+    result.report_text = ReportText(result.report);
+    if (static_cast<int64_t>(result.report_text.size()) > maxReportBytes) {
+        std::string past = "the report would be " + std::to_string(result.report_text.size()) +
+                           " bytes, past max_report_bytes (" + std::to_string(maxReportBytes) + "): not written";
+        result.status = StatusCaught;
+        result.message = result.message.empty() ? past : result.message + "; " + past;
+        result.report_text.clear();
     }
     if (!options.snapshot_dir.empty()) {
         std::string problem = WriteSnapshots(options.snapshot_dir, result.snapshots);

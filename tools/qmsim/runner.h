@@ -35,6 +35,7 @@ struct RunResult {
     int status = 0;       // 0 ok, else a Status: 2, 3 or 5
     std::string message;  // qmsim's own words for status 2 and 3
     nlohmann::json report;
+    std::string report_text;  // ReportText(report); empty when past max_report_bytes
     std::string out;      // the program's stdout bytes
     std::vector<Snapshot> snapshots;
 };

@@ -128,7 +128,8 @@ sim::Config LoadScene(const nlohmann::json &scene)
 {
     Field root(scene, "");
     root.Keys({"screens", "default_screen", "windows", "active", "window_borders", "libraries",
-               "interfaces", "events", "max_ticks", "max_turns", "composite", "snapshots",
+               "interfaces", "events", "max_ticks", "max_turns", "max_calls", "max_report_bytes",
+               "composite", "snapshots",
                "open_window_fails"});
     sim::Config config;
     SceneNames names;
@@ -170,6 +171,9 @@ sim::Config LoadScene(const nlohmann::json &scene)
     }
     if (root.Has("max_ticks")) config.maxTicks = root.At("max_ticks").Int(0, INT64_MAX / 2);
     if (root.Has("max_turns")) config.maxTurns = root.At("max_turns").Int(0, INT64_MAX / 2);
+    if (root.Has("max_calls")) config.maxCalls = root.At("max_calls").Int(0, INT64_MAX / 2);
+    if (root.Has("max_report_bytes"))
+        config.maxReportBytes = root.At("max_report_bytes").Int(0, INT64_MAX / 2);
     if (root.Has("composite")) ReadComposite(root.At("composite"), config);
     if (root.Has("snapshots") && root.At("snapshots").List() > MaxSnapshots)
         root.At("snapshots").Fail("more than " + std::to_string(MaxSnapshots) + " snapshots");

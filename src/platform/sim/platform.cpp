@@ -117,6 +117,9 @@ IfaceRecord &Platform::AddInterface(AnyInterface object, LibRecord &library, std
 CallEntry Platform::Begin(const struct Interface *via, const char *call)
 {
     call_ = call;
+    // A run that records is bounded by what it records, not only by time.
+    if (recorder_.On() && static_cast<int64_t>(recorder_.Calls().size()) >= config_.maxCalls)
+        throw RunLimit("the run passed max_calls (" + std::to_string(config_.maxCalls) + ")");
     IfaceRecord *record = IfaceOf(via);
     CallEntry entry = recorder_.Call(record ? std::string_view(record->reported) : "unknown", call);
     if (!record)
