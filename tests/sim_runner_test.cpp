@@ -365,6 +365,10 @@ TEST(CommandTest, AnUnusableSceneSaysWhereAndWritesNothing)
         opening["events"].push_back({{"tick", 5}, {"open_window", {{"id", "w" + std::to_string(i)}}}});
     json busy = closing;
     for (int i = 0; i < 200000; i++) busy["events"].push_back({{"tick", 5}, {"key", "R"}});
+    json shots = closing;
+    shots["screens"] = {{{"name", "Big"}, {"width", 8192}, {"height", 8192}}};
+    shots["windows"] = json::array();
+    for (int i = 0; i < 5; i++) shots["snapshots"].push_back({{"at_exit", true}, {"file", std::to_string(i) + ".png"}});
     json nulFile = closing;
     nulFile["snapshots"] = {{{"at_exit", true}, {"file", std::string("x\0one.png", 9)}}};
     json nulTitle = closing;
@@ -402,6 +406,8 @@ TEST(CommandTest, AnUnusableSceneSaysWhereAndWritesNothing)
         {"windows opened past the budget", WriteScene("opening.json", opening),
          "events: more than 10000 windows, with those listed"},
         {"events past the budget", WriteScene("busy.json", busy), "events: more than 200000 events"},
+        {"snapshots past the budget", WriteScene("shots.json", shots),
+         "snapshots[4]: more than 268435456 pixels in all snapshots, each counted as its whole screen"},
     };
     std::string report = TempPath("unusable_report.json");
     for (const Case &c : cases) {

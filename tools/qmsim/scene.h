@@ -5,16 +5,33 @@
 // Options come only before SCENE ("--" ends them); every word after SCENE
 // is the program's command line, after the program name "quadmirror".
 // Standard output is the program's, byte for byte; qmsim's own words go to
-// standard error.  Exit status: the program's (0); 2 for a scene qmsim
-// cannot use (the message names the file and the field, as
-// "scene.json: windows[2].borders: expected a list of 4"), for a bad
-// command line, or for a report or snapshot it cannot write; 3 when the
-// platform caught a misuse or the run passed max_ticks or max_turns.
-// No report is written for status 2.
+// standard error, one line for each problem.  Exit status:
+//   the program's exit code when all went well;
+//   2  a scene qmsim cannot use or a bad command line: nothing runs and
+//      nothing is written.  The line names the file and the field, as
+//      "scene.json: windows[2].borders: expected a list of 4", or where the
+//      text stops being JSON, as "scene.json: not JSON: line 3, column 8:
+//      syntax error while parsing value - invalid literal; ..."; a file
+//      that cannot be read says why ("cannot read: Is a directory");
+//   3  the platform caught a misuse, or the run passed a limit (max_ticks,
+//      max_turns, max_calls) or its report max_report_bytes;
+//   4  the report cannot be written;
+//   5  a snapshot cannot be written;
+//   6  standard output cannot be written.
+// Snapshots are written first, then standard output, then the report; a
+// failure does not stop the others, and the first one's status is the
+// exit status.
 //
 // A scene is a JSON object; every key is optional but "screens", and a key
-// qmsim does not know is an error.  Texts are UTF-8 in the file and
+// qmsim does not know, or one given twice in an object, is an error; so is
+// a NUL character in any string or key.  Texts are UTF-8 in the file and
 // ISO-8859-1 on the machine: a character above U+00FF becomes "?".
+//
+// Budgets checked at load, so that a mistyped number is an error and not
+// the machine's memory: 2^26 pixels in all screens together; 10000
+// windows, those listed and those open_window events bring; 200000
+// events; 1000 snapshots, and 2^28 pixels in all snapshots, each counted
+// as its whole screen.
 //
 // screens          [{name, width, height, color}]: public screens.  name
 //                  unique; width and height 1..32767, at most 2^26 pixels;
@@ -93,6 +110,14 @@
 //                  max_turns + 1 beginning) stops the run: status 3,
 //                  exit_code null, no leftover checks.  That pause is
 //                  recorded; the clock and turns stay as they were.
+// max_calls        default 20000: while calls are recorded, the call that
+//                  would be recorded past it stops the run as a limit does,
+//                  unrecorded.  A scene that forgets its close is cut off
+//                  in about a second with a report of some megabytes.
+// max_report_bytes default 67108864: a report longer is not written (or
+//                  returned as text), and the status is 3.
+//                  A run cut off by a limit says which, and that any close
+//                  the scene meant to come later was lost.
 // composite        {fail_at: [call numbers, 1 for the first CompositeTags],
 //                  code: n (default 5, nonzero), max_size: the largest
 //                  DestWidth or DestHeight drawn under COMPFLAG_HardwareOnly
@@ -152,8 +177,13 @@
 // RastPort coordinates.  With record_calls off (RunOptions), calls, titles,
 // forwarded and pixels stay empty.  The report file prints each float as
 // its single-precision value's digits (see ReportText in runner.h).
-// qmsim's words for status 3: "the run passed max_turns (N) at tick T", or
-// "the platform caught N misuses; the first, at tick T in CALL: WHAT".
+// qmsim's words for status 3: "the run passed max_turns (N) at tick T: cut
+// off there, so any later close was lost", or "the platform caught N
+// misuses; the first, at tick T in CALL: WHAT".
+//
+// Memory: every window record (about 300 bytes) stays for the whole run,
+// closed or not, so that handles the program holds stay valid; nothing
+// else grows with the turns when calls are not recorded.
 //
 // Misuses (each an entry in "errors", status 3): a call through a dropped
 // interface (it still works) or one the platform did not hand out; a base
