@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "qmsim/runner.h"
+#include "scene/runner.h"
 
 namespace {
 

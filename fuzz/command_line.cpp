@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "check.h"
-#include "qmsim/runner.h"
+#include "scene/runner.h"
 #include "quiet.h"
 #include "targets.h"
 

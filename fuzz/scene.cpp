@@ -2,8 +2,8 @@
 #include <string>
 
 #include "check.h"
-#include "qmsim/runner.h"
-#include "qmsim/scene_text.h"
+#include "scene/runner.h"
+#include "scene/scene_text.h"
 #include "quiet.h"
 #include "targets.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "check.h"
-#include "platform/text/latin1.h"
+#include "platform/shared/latin1.h"
 #include "targets.h"
 
 namespace qmfuzz {

@@ -40,7 +40,7 @@ int X11(const uint8_t *data, std::size_t size)
     if (e.type == KeyPress || e.type == KeyRelease) return 0;
     e.xany.display = nullptr;
     qmx::XState x;
-    x.atoms = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    x.atoms = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     qmx::Event out;
     qmx::TranslateEvent(x, e, out);
     if (e.type < KeyPress || e.type >= LASTEvent) QM_FUZZ_CHECK(out.kind == qmx::EventKind::Ignored);

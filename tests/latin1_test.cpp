@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/text/latin1.h"
+#include "platform/shared/latin1.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "platform/sim/paint.h"
-#include "qmsim/machine.h"
+#include "driver/machine.h"
 
 namespace {
 

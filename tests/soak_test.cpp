@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/sim/records.h"
-#include "qmsim/runner.h"
+#include "scene/runner.h"
 #include "state/qm.h"
 
 #if defined(__has_feature)

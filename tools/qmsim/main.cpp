@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "qmsim/runner.h"
+#include "scene/runner.h"
 
 namespace {
 

@@ -43,12 +43,8 @@ uint32_t CardPixel(int x, int y, int w, int h)
     return CardPaper;
 }
 
-Area Meet(Area a, Area b)
-{
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
-bool IsEmpty(Area a) { return a.x0 >= a.x1 || a.y0 >= a.y1; }
+Area Meet(Area a, Area b) { return shared::Intersect(a, b); }
+bool IsEmpty(Area a) { return shared::Empty(a); }
 
 void PaintContent(raster::Image image, Area inner, Area clip, Fill fill, uint32_t color)
 {
@@ -56,7 +52,7 @@ void PaintContent(raster::Image image, Area inner, Area clip, Fill fill, uint32_
     Area area = Meet(inner, clip);
     if (w <= 0 || h <= 0 || IsEmpty(area)) return;
     if (fill == Fill::Color) {
-        raster::FillRect(image, area.Rect(), color);
+        raster::FillRect(image, area, color);
         return;
     }
     for (int y = area.y0; y < area.y1; y++) {
@@ -70,12 +66,12 @@ void PaintWindow(raster::Image image, const WinRecord &record, Area clip)
 {
     const struct Window &w = record.window;
     Area outer = OuterArea(w);
-    raster::FillRect(image, Meet(outer, clip).Rect(), FrameColor);
+    raster::FillRect(image, Meet(outer, clip), FrameColor);
     Area bar = outer;
     bar.y1 = outer.y0 + std::max(0, static_cast<int>(w.BorderTop));
-    raster::FillRect(image, Meet(bar, clip).Rect(), TitleBarColor);
+    raster::FillRect(image, Meet(bar, clip), TitleBarColor);
     if (record.program)
-        raster::FillRect(image, Meet(InnerArea(w), clip).Rect(), 0);
+        raster::FillRect(image, Meet(InnerArea(w), clip), 0);
     else
         PaintContent(image, InnerArea(w), clip, record.fill, record.color);
 }
@@ -159,7 +155,7 @@ void PaintScreen(ScreenRecord &screen, Area clip)
         Subtract(uncovered, screen.pieces, bar);
         Subtract(uncovered, screen.pieces, inner);
     }
-    for (const Area &piece : uncovered) raster::FillRect(image, piece.Rect(), screen.color);
+    for (const Area &piece : uncovered) raster::FillRect(image, piece, screen.color);
 }
 
 }  // namespace sim

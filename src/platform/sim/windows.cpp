@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/sim/paint.h"
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 #include "platform/sim/tags.h"
 
 namespace sim {
@@ -103,7 +103,7 @@ void Platform::CloseWindow(struct Window *window)
     if (!r || !r->program || r->closed) return;
     TakeShots(true);
     // What still waits on its port is the platform's to dispose of.
-    pool_.Drain(r->port);
+    pool_.Drain(r->port.queue);
     Remove(*r);
 }
 

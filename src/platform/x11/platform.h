@@ -46,7 +46,7 @@ struct Platform {
 
     struct Screen screen{};
     struct BitMap screenBitmap{};
-    MessagePool pool;
+    MessagePool pool{nullptr};
     std::unique_ptr<Tracker> tracker;
     std::unique_ptr<Drawer> drawer;
     std::vector<raster::TexVertex> vertices;  // reused by every composite

@@ -17,9 +17,9 @@ namespace qmx {
 struct Event;
 
 struct Atoms {
-    Atom wmProtocols, wmDeleteWindow, wmState, utf8String, compoundText;
+    Atom wmProtocols, wmDeleteWindow, wmState, utf8String;
     Atom netWmName, netFrameExtents, netClientList, netActiveWindow, netSupportingWmCheck;
-    Atom netWmPid, netRequestFrameExtents, motifWmHints;
+    Atom netWmPid, motifWmHints;
 };
 
 struct XState {
@@ -31,6 +31,10 @@ struct XState {
     int width = 0, height = 0;
     Atoms atoms{};
     Time lastTime = CurrentTime;  // the latest server time seen in an event
+    // The pen of forwarded pixels, made for the window it last drew in (a
+    // GC serves drawables of its own depth only).
+    GC pointGc = nullptr;
+    ::Window pointGcWindow = 0;
 };
 
 // Notes the X errors of a stretch of requests.

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "qmsim/field.h"
+#include "scene/field.h"
 
 namespace qmsim {
 

@@ -1,4 +1,4 @@
-#include "qmsim/runner.h"
+#include "scene/runner.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,12 +10,13 @@
 #include <sstream>
 
 #include "platform/libraries.h"
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 #include "platform/sim/text.h"
-#include "qmsim/capture.h"
-#include "qmsim/png.h"
-#include "qmsim/scene.h"
-#include "qmsim/scene_text.h"
+#include "scene/report_json.h"
+#include "scene/capture.h"
+#include "scene/png.h"
+#include "scene/scene.h"
+#include "scene/scene_text.h"
 #include "state/qm.h"
 
 namespace qmsim {

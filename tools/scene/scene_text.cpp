@@ -1,4 +1,4 @@
-#include "qmsim/scene_text.h"
+#include "scene/scene_text.h"
 
 #include <set>
 #include <string>
