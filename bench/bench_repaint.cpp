@@ -17,9 +17,13 @@ void WindowMoves(benchmark::State &state)
                   {"windows", json::array()},
                   {"events", json::array()}};
     for (int i = 0; i < n; i++) {
-        scene["windows"].push_back({{"id", "w" + std::to_string(i)}, {"left", (i * 37) % 1700},
-                                    {"top", (i * 53) % 900}, {"width", 200}, {"height", 150}});
-        scene["events"].push_back({{"after_turn", 0}, {"move", "w" + std::to_string(i)},
+        scene["windows"].push_back({{"id", "w" + std::to_string(i)},
+                                    {"left", (i * 37) % 1700},
+                                    {"top", (i * 53) % 900},
+                                    {"width", 200},
+                                    {"height", 150}});
+        scene["events"].push_back({{"after_turn", 0},
+                                   {"move", "w" + std::to_string(i)},
                                    {"to", {(i * 91) % 1700, (i * 29) % 900}}});
     }
     scene["events"].push_back({{"after_turn", 1}, {"close", true}});
@@ -29,7 +33,8 @@ void WindowMoves(benchmark::State &state)
         auto result = qmsim::RunScene(scene, {"64", "48", "0", "0"}, options);
         if (result.status != 0) state.SkipWithError(result.message.c_str());
     }
-    state.counters["moves/s"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["moves/s"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(WindowMoves)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);

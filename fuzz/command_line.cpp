@@ -26,8 +26,10 @@ int CommandLine(const uint8_t *data, std::size_t size)
     for (std::size_t i = 0; i < size && args.size() <= 8; i++) {
         char c = static_cast<char>(data[i]);
         if (args.empty()) args.emplace_back();
-        if (c == '\0' || c == '\n') args.emplace_back();
-        else args.back() += c;
+        if (c == '\0' || c == '\n')
+            args.emplace_back();
+        else
+            args.back() += c;
     }
     qmsim::RunOptions options;
     options.record_calls = false;

@@ -55,7 +55,8 @@ TEST_P(FuzzReplayTest, RunsCleanly)
     const Input &in = GetParam();
     std::ifstream file(in.file, std::ios::binary);
     ASSERT_TRUE(file) << in.file;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
     EXPECT_EQ(in.target->run(bytes.data(), bytes.size()), 0);
 }
 

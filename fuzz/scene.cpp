@@ -38,7 +38,8 @@ int Scene(const uint8_t *data, std::size_t size)
     SmallLimits(scene);
     qmsim::RunOptions options;
     options.record_calls = size % 2 == 0;
-    qmsim::RunResult result = qmsim::RunScene(scene, {"48", "36", "30", "0", "1"}, options, "fuzz.json");
+    qmsim::RunResult result =
+        qmsim::RunScene(scene, {"48", "36", "30", "0", "1"}, options, "fuzz.json");
     QM_FUZZ_CHECK(result.status == 0 || result.status == 2 || result.status == 3);
     QM_FUZZ_CHECK(result.status == 0 || !result.message.empty());
     if (result.status == 2) QM_FUZZ_CHECK(result.report.is_null());

@@ -19,7 +19,10 @@ int X11(const uint8_t *data, std::size_t size)
     if (selector < 0x80) {
         qmx::Property p;
         p.type = XA_CARDINAL;
-        p.format = selector % 4 == 0 ? 8 : selector % 4 == 1 ? 16 : selector % 4 == 2 ? 32 : selector;
+        p.format = selector % 4 == 0   ? 8
+                   : selector % 4 == 1 ? 16
+                   : selector % 4 == 2 ? 32
+                                       : selector;
         p.bytes.assign(reinterpret_cast<const char *>(data), size);
         const std::size_t unit = p.format == 32 ? sizeof(long) : p.format == 16 ? sizeof(short) : 1;
         p.items = selector & 0x40 ? selector & 0x3F : size / unit;
@@ -43,7 +46,8 @@ int X11(const uint8_t *data, std::size_t size)
     x.atoms = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     qmx::Event out;
     qmx::TranslateEvent(x, e, out);
-    if (e.type < KeyPress || e.type >= LASTEvent) QM_FUZZ_CHECK(out.kind == qmx::EventKind::Ignored);
+    if (e.type < KeyPress || e.type >= LASTEvent)
+        QM_FUZZ_CHECK(out.kind == qmx::EventKind::Ignored);
     return 0;
 }
 

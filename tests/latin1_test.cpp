@@ -23,30 +23,35 @@ TEST_P(Utf8ToLatin1Test, Decodes)
 
 INSTANTIATE_TEST_SUITE_P(
     Text, Utf8ToLatin1Test,
-    ::testing::Values(
-        Utf8Case{"two bytes, lowest", "\xC2\x80", "\x80"},
-        Utf8Case{"two bytes, highest Latin-1", "\xC3\xBF", "\xFF"},
-        Utf8Case{"U+0100 is past Latin-1", "\xC4\x80", "?"},
-        Utf8Case{"last before the surrogates", "\xED\x9F\xBF", "?"},
-        Utf8Case{"first after the surrogates", "\xEE\x80\x80", "?"},
-        Utf8Case{"U+FFFF", "\xEF\xBF\xBF", "?"},
-        Utf8Case{"U+10000", "\xF0\x90\x80\x80", "?"},
-        Utf8Case{"U+10FFFF", "\xF4\x8F\xBF\xBF", "?"},
-        Utf8Case{"overlong 'A' in three bytes", "\xE0\x81\x81", "???"},
-        Utf8Case{"overlong NUL in three bytes", "\xE0\x80\x80", "???"},
-        Utf8Case{"overlong '/' in two bytes", "\xC0\xAF", "??"},
-        Utf8Case{"overlong in four bytes", "\xF0\x80\x80\x80", "????"},
-        Utf8Case{"high surrogate", "\xED\xA0\x80", "???"},
-        Utf8Case{"low surrogate", "\xED\xBF\xBF", "???"},
-        Utf8Case{"U+110000", "\xF4\x90\x80\x80", "????"},
-        Utf8Case{"F5 leads nothing", "\xF5\x80\x80\x80", "????"},
-        Utf8Case{"FF leads nothing", "a\xFF" "b", "a?b"},
-        Utf8Case{"three-byte start cut short", "\xE2\x82", "?"},
-        Utf8Case{"four-byte start before ASCII", "\xF0\x9F\x98x", "?x"},
-        Utf8Case{"a lone follower", "\x80", "?"},
-        // The example of the Unicode standard's chapter 3 on U+FFFD.
-        Utf8Case{"mixed", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", "a???b?c??d"}),
-    [](const ::testing::TestParamInfo<Utf8Case> &info) { return "Case" + std::to_string(info.index); });
+    ::testing::Values(Utf8Case{"two bytes, lowest", "\xC2\x80", "\x80"},
+                      Utf8Case{"two bytes, highest Latin-1", "\xC3\xBF", "\xFF"},
+                      Utf8Case{"U+0100 is past Latin-1", "\xC4\x80", "?"},
+                      Utf8Case{"last before the surrogates", "\xED\x9F\xBF", "?"},
+                      Utf8Case{"first after the surrogates", "\xEE\x80\x80", "?"},
+                      Utf8Case{"U+FFFF", "\xEF\xBF\xBF", "?"},
+                      Utf8Case{"U+10000", "\xF0\x90\x80\x80", "?"},
+                      Utf8Case{"U+10FFFF", "\xF4\x8F\xBF\xBF", "?"},
+                      Utf8Case{"overlong 'A' in three bytes", "\xE0\x81\x81", "???"},
+                      Utf8Case{"overlong NUL in three bytes", "\xE0\x80\x80", "???"},
+                      Utf8Case{"overlong '/' in two bytes", "\xC0\xAF", "??"},
+                      Utf8Case{"overlong in four bytes", "\xF0\x80\x80\x80", "????"},
+                      Utf8Case{"high surrogate", "\xED\xA0\x80", "???"},
+                      Utf8Case{"low surrogate", "\xED\xBF\xBF", "???"},
+                      Utf8Case{"U+110000", "\xF4\x90\x80\x80", "????"},
+                      Utf8Case{"F5 leads nothing", "\xF5\x80\x80\x80", "????"},
+                      Utf8Case{"FF leads nothing",
+                               "a\xFF"
+                               "b",
+                               "a?b"},
+                      Utf8Case{"three-byte start cut short", "\xE2\x82", "?"},
+                      Utf8Case{"four-byte start before ASCII", "\xF0\x9F\x98x", "?x"},
+                      Utf8Case{"a lone follower", "\x80", "?"},
+                      // The example of the Unicode standard's chapter 3 on U+FFFD.
+                      Utf8Case{"mixed", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+                               "a???b?c??d"}),
+    [](const ::testing::TestParamInfo<Utf8Case> &info) {
+        return "Case" + std::to_string(info.index);
+    });
 
 // Every value of two, three and four bytes decodes to one character, and
 // any well-formed text to as many characters as it holds.

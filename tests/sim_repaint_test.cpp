@@ -52,15 +52,21 @@ TEST(RepaintTest, EveryChangeLeavesWhatAFullRepaintShows)
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const char *fills[] = {"gradient", "checker", "card"};
     auto window = [&](int n) {
-        json w = {{"id", "w" + std::to_string(n)}, {"left", pick(-40, 180)}, {"top", pick(-40, 130)},
-                  {"width", pick(0, 90)}, {"height", pick(0, 70)},
+        json w = {{"id", "w" + std::to_string(n)},
+                  {"left", pick(-40, 180)},
+                  {"top", pick(-40, 130)},
+                  {"width", pick(0, 90)},
+                  {"height", pick(0, 70)},
                   {"borders", {pick(-6, 8), pick(-6, 20), pick(-6, 8), pick(-6, 8)}}};
-        if (n % 4 == 3) w["color"] = "#20c040";
-        else w["pattern"] = fills[n % 4];
+        if (n % 4 == 3)
+            w["color"] = "#20c040";
+        else
+            w["pattern"] = fills[n % 4];
         return w;
     };
     json scene = {{"screens", {{{"name", "Workbench"}, {"width", 200}, {"height", 150}}}},
-                  {"windows", json::array()}, {"events", json::array()}};
+                  {"windows", json::array()},
+                  {"events", json::array()}};
     int count = 0;
     for (; count < 10; count++) scene["windows"].push_back(window(count));
     std::vector<int> open;

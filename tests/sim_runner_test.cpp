@@ -49,17 +49,38 @@ TEST(RunnerTest, ALimitCutsTheRunOffAtThePauseThatWouldPassIt)
         int ticks, turns;
         const char *message;
     } cases[] = {
-        {{{"max_turns", 3}}, 250, 10, 280, 3, "the run passed max_turns (3) at tick 280: cut off there, so any later close was lost"},
-        {{{"max_ticks", 300}}, 250, 10, 300, 5, "the run passed max_ticks (300) at tick 300: cut off there, so any later close was lost"},
-        {{{"max_ticks", 100}}, 250, 10, 0, 0, "the run passed max_ticks (100) at tick 0: cut off there, so any later close was lost"},
-        {{{"max_turns", 7}, {"max_ticks", 0}}, 0, 0, 0, 7, "the run passed max_turns (7) at tick 0: cut off there, so any later close was lost"},
+        {{{"max_turns", 3}},
+         250,
+         10,
+         280,
+         3,
+         "the run passed max_turns (3) at tick 280: cut off there, so any later close was lost"},
+        {{{"max_ticks", 300}},
+         250,
+         10,
+         300,
+         5,
+         "the run passed max_ticks (300) at tick 300: cut off there, so any later close was lost"},
+        {{{"max_ticks", 100}},
+         250,
+         10,
+         0,
+         0,
+         "the run passed max_ticks (100) at tick 0: cut off there, so any later close was lost"},
+        {{{"max_turns", 7}, {"max_ticks", 0}},
+         0,
+         0,
+         0,
+         7,
+         "the run passed max_turns (7) at tick 0: cut off there, so any later close was lost"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.limits.dump());
         json scene = Scene();
         scene.update(c.limits);
         scene["snapshots"] = {{{"at_exit", true}, {"file", "end.png"}}};
-        qmsim::RunResult r = qmsim::RunProgram(scene, [&](int, char **) { return Endless(c.startup, c.skip); }, {});
+        qmsim::RunResult r =
+            qmsim::RunProgram(scene, [&](int, char **) { return Endless(c.startup, c.skip); }, {});
         EXPECT_EQ(r.status, 3) << c.limits;
         EXPECT_EQ(r.message, c.message);
         EXPECT_TRUE(r.report["exit_code"].is_null()) << c.limits;
@@ -80,7 +101,8 @@ TEST(RunnerTest, ARecordingRunStopsAtItsBudgets)
 {
     json scene = Scene();
     scene["max_calls"] = 20;
-    qmsim::RunResult r = qmsim::RunProgram(scene, [](int, char **) { return Endless(250, 10); }, {});
+    qmsim::RunResult r =
+        qmsim::RunProgram(scene, [](int, char **) { return Endless(250, 10); }, {});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.message.rfind("the run passed max_calls (20) at tick ", 0), 0u) << r.message;
     EXPECT_NE(r.message.find("any later close was lost"), std::string::npos) << r.message;
@@ -93,7 +115,8 @@ TEST(RunnerTest, ARecordingRunStopsAtItsBudgets)
     scene["max_report_bytes"] = 1000;
     r = qmsim::RunProgram(scene, [](int, char **) { return Endless(250, 10); }, {});
     EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.message.find("past max_report_bytes (1000): not written"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("past max_report_bytes (1000): not written"), std::string::npos)
+        << r.message;
     EXPECT_TRUE(r.report_text.empty());
 
     // Without recording, there is nothing to bound.
@@ -102,7 +125,8 @@ TEST(RunnerTest, ARecordingRunStopsAtItsBudgets)
     scene["max_turns"] = 50;
     qmsim::RunOptions quiet;
     quiet.record_calls = false;
-    r = qmsim::RunProgram(scene, [](int, char **) { return Endless(250, 10); }, {}, quiet);
+    r = qmsim::RunProgram(
+        scene, [](int, char **) { return Endless(250, 10); }, {}, quiet);
     EXPECT_EQ(r.message.rfind("the run passed max_turns (50)", 0), 0u) << r.message;
 }
 
@@ -119,10 +143,12 @@ TEST(RunnerTest, TheProgramsOutputIsKeptByteForByteAndSplitIntoLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.printed));
-        qmsim::RunResult r = qmsim::RunProgram(Scene(), [&](int, char **) {
-            std::fputs(c.printed.c_str(), stdout);
-            return 0;
-        }, {});
+        qmsim::RunResult r = qmsim::RunProgram(Scene(),
+                                               [&](int, char **) {
+                                                   std::fputs(c.printed.c_str(), stdout);
+                                                   return 0;
+                                               },
+                                               {});
         EXPECT_EQ(r.out, c.printed);
         EXPECT_EQ(r.report["stdout"], c.lines);
     }
@@ -131,10 +157,13 @@ TEST(RunnerTest, TheProgramsOutputIsKeptByteForByteAndSplitIntoLines)
 TEST(RunnerTest, TheProgramGetsItsNameAndTheWordsAfterTheScene)
 {
     std::vector<std::string> seen;
-    qmsim::RunResult r = qmsim::RunProgram(Scene(), [&](int argc, char **argv) {
-        for (int i = 0; i <= argc; i++) seen.push_back(argv[i] ? argv[i] : "(end)");
-        return 0;
-    }, {"320", "-15", ""});
+    qmsim::RunResult r = qmsim::RunProgram(Scene(),
+                                           [&](int argc, char **argv) {
+                                               for (int i = 0; i <= argc; i++)
+                                                   seen.push_back(argv[i] ? argv[i] : "(end)");
+                                               return 0;
+                                           },
+                                           {"320", "-15", ""});
     EXPECT_EQ(seen, (std::vector<std::string>{"quadmirror", "320", "-15", "", "(end)"}));
     EXPECT_EQ(r.report["exit_code"], 0);
 }
@@ -195,11 +224,14 @@ TEST(SnapshotTest, ScreensAndWindowsAsTheyWereWhenTaken)
     qmsim::RunResult r = qmsim::RunProgram(scene, Painter, {}, options);
     std::string notes = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(r.status, 0) << r.message;
-    EXPECT_NE(notes.find("snapshots[2] (tick 2): window late is not open; ignored"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("snapshots[2] (tick 2): window late is not open; ignored"),
+              std::string::npos)
+        << notes;
 
     std::vector<std::string> files;
     for (const auto &s : r.snapshots) files.push_back(s.file);
-    ASSERT_EQ(files, (std::vector<std::string>{"screen.png", "calc.png", "edge.png", "mirror.png", "other.png"}));
+    ASSERT_EQ(files, (std::vector<std::string>{"screen.png", "calc.png", "edge.png", "mirror.png",
+                                               "other.png"}));
     struct Size {
         int w, h;
     } sizes[] = {{160, 120}, {40, 30}, {20, 30}, {58, 64}, {30, 20}};
@@ -263,7 +295,9 @@ TEST(SnapshotTest, AWindowClosedDuringTheRunIsSkipped)
     ASSERT_EQ(r.status, 0) << r.message;
     ASSERT_EQ(r.snapshots.size(), 1u);
     EXPECT_EQ(r.snapshots[0].file, "edge.png");
-    EXPECT_NE(notes.find("snapshots[0] (tick 3): window calc is not open; ignored"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("snapshots[0] (tick 3): window calc is not open; ignored"),
+              std::string::npos)
+        << notes;
     EXPECT_NE(notes.find("snapshots[1]"), std::string::npos) << notes;
 }
 
@@ -359,18 +393,21 @@ TEST(CommandTest, AnUnusableSceneSaysWhereAndWritesNothing)
     json big = closing;
     big["screens"] = json::array();
     for (int i = 0; i < 12; i++)
-        big["screens"].push_back({{"name", "S" + std::to_string(i)}, {"width", 8192}, {"height", 8192}});
+        big["screens"].push_back(
+            {{"name", "S" + std::to_string(i)}, {"width", 8192}, {"height", 8192}});
     json many = closing;
     for (int i = 0; i < 10000; i++) many["windows"].push_back({{"id", "w" + std::to_string(i)}});
     json opening = closing;
     for (int i = 0; i < 9999; i++)
-        opening["events"].push_back({{"tick", 5}, {"open_window", {{"id", "w" + std::to_string(i)}}}});
+        opening["events"].push_back(
+            {{"tick", 5}, {"open_window", {{"id", "w" + std::to_string(i)}}}});
     json busy = closing;
     for (int i = 0; i < 200000; i++) busy["events"].push_back({{"tick", 5}, {"key", "R"}});
     json shots = closing;
     shots["screens"] = {{{"name", "Big"}, {"width", 8192}, {"height", 8192}}};
     shots["windows"] = json::array();
-    for (int i = 0; i < 5; i++) shots["snapshots"].push_back({{"at_exit", true}, {"file", std::to_string(i) + ".png"}});
+    for (int i = 0; i < 5; i++)
+        shots["snapshots"].push_back({{"at_exit", true}, {"file", std::to_string(i) + ".png"}});
     json nulFile = closing;
     nulFile["snapshots"] = {{{"at_exit", true}, {"file", std::string("x\0one.png", 9)}}};
     json nulTitle = closing;
@@ -386,14 +423,17 @@ TEST(CommandTest, AnUnusableSceneSaysWhereAndWritesNothing)
          "not JSON: line 3, column 8: syntax error while parsing value - invalid literal"},
         {"a number past double", WriteText("overflow.json", R"({"screens": [{"width": 1e400}]})"),
          "not JSON: line 1, column 28: number overflow parsing '1e400'"},
-        {"ill-formed UTF-8", WriteText("utf8.json", "{\"max_turns\": 5,\n \"x\": \"\xE0\x81\x81\"}"),
+        {"ill-formed UTF-8",
+         WriteText("utf8.json", "{\"max_turns\": 5,\n \"x\": \"\xE0\x81\x81\"}"),
          "not JSON: line 2, column 9: syntax error while parsing value - invalid string: "
          "ill-formed UTF-8 byte"},
         {"cut short", WriteText("short.json", R"({"screens": [)"),
          "not JSON: line 1, column 13: syntax error while parsing value - unexpected end of input"},
-        {"a key twice", WriteText("twice.json", R"({"screens": [{"name": "A", "width": 9, "name": "B"}]})"),
+        {"a key twice",
+         WriteText("twice.json", R"({"screens": [{"name": "A", "width": 9, "name": "B"}]})"),
          "screens[0].name: a second key of that name"},
-        {"a key twice at the top", WriteText("twice_top.json", R"({"max_turns": 1, "max_turns": 2})"),
+        {"a key twice at the top",
+         WriteText("twice_top.json", R"({"max_turns": 1, "max_turns": 2})"),
          "max_turns: a second key of that name"},
         {"NUL in a snapshot name", WriteScene("nul_file.json", nulFile),
          "snapshots[0].file: a NUL character in a string"},
@@ -407,9 +447,11 @@ TEST(CommandTest, AnUnusableSceneSaysWhereAndWritesNothing)
          "windows: more than 10000 windows"},
         {"windows opened past the budget", WriteScene("opening.json", opening),
          "events: more than 10000 windows, with those listed"},
-        {"events past the budget", WriteScene("busy.json", busy), "events: more than 200000 events"},
+        {"events past the budget", WriteScene("busy.json", busy),
+         "events: more than 200000 events"},
         {"snapshots past the budget", WriteScene("shots.json", shots),
-         "snapshots[4]: more than 268435456 pixels in all snapshots, each counted as its whole screen"},
+         "snapshots[4]: more than 268435456 pixels in all snapshots, each counted as its whole "
+         "screen"},
     };
     std::string report = TempPath("unusable_report.json");
     for (const Case &c : cases) {
@@ -439,7 +481,8 @@ TEST(CommandTest, AForgottenCloseIsCutOffByTheDefaultLimits)
     std::remove(report.c_str());
     Command got = Qmsim("--report " + report + " " + path + " 160 120 0 0 >/dev/null");
     EXPECT_EQ(got.status, 3);
-    EXPECT_NE(got.err.find("the run passed max_calls (20000) at tick "), std::string::npos) << got.err;
+    EXPECT_NE(got.err.find("the run passed max_calls (20000) at tick "), std::string::npos)
+        << got.err;
     EXPECT_NE(got.err.find("any later close was lost"), std::string::npos) << got.err;
     ASSERT_TRUE(std::filesystem::exists(report));
     EXPECT_LT(std::filesystem::file_size(report), std::uintmax_t{64} << 20);
@@ -455,7 +498,8 @@ TEST(CommandTest, EveryOutputThatCannotBeWrittenHasAStatusOfItsOwn)
 {
     json scene = Scene();
     scene["events"] = {{{"after_turn", 1}, {"close", true}}};
-    scene["snapshots"] = {{{"after_turn", 0}, {"file", "a.png"}}, {{"at_exit", true}, {"file", "b.png"}}};
+    scene["snapshots"] = {{{"after_turn", 0}, {"file", "a.png"}},
+                          {{"at_exit", true}, {"file", "b.png"}}};
     std::string path = WriteScene("outputs.json", scene);
     std::string report = TempPath("outputs_report.json");
     std::string shots = TempPath("outputs_shots");
@@ -468,15 +512,17 @@ TEST(CommandTest, EveryOutputThatCannotBeWrittenHasAStatusOfItsOwn)
         std::string said;
         bool reportWritten;
     } cases[] = {
-        {"all well", "--report " + report + " --snapshots " + shots + " " + path + " 100 80", 0, "", true},
+        {"all well", "--report " + report + " --snapshots " + shots + " " + path + " 100 80", 0, "",
+         true},
         {"standard output full", "--report " + report + " " + path + " 100 80 >/dev/full", 6,
          "qmsim: cannot write standard output: No space left on device", true},
         {"the report on a full device", "--report /dev/full " + path + " 100 80", 4,
          "qmsim: cannot write the report /dev/full: No space left on device", false},
         {"the report in no folder", "--report " + shots + "/none/r.json " + path + " 100 80", 4,
-         "qmsim: cannot write the report " + shots + "/none/r.json: No such file or directory", false},
-        {"an empty report name", "--report '' " + path, 2, "qmsim: --report needs a name, not an empty one",
+         "qmsim: cannot write the report " + shots + "/none/r.json: No such file or directory",
          false},
+        {"an empty report name", "--report '' " + path, 2,
+         "qmsim: --report needs a name, not an empty one", false},
         {"a snapshot", "--report " + report + " --snapshots " + blocked + " " + path + " 100 80", 5,
          "qmsim: cannot write " + blocked + "/a.png", true},
     };

@@ -61,22 +61,31 @@ Soak MakeSoak(int turns, uint32_t seed)
     auto window = [&] {
         std::string id = "w" + std::to_string(next++);
         open.push_back(id);
-        return json{{"id", id}, {"title", "T" + id}, {"left", pick(-50, 300)}, {"top", pick(-50, 180)},
-                    {"width", pick(0, 120)}, {"height", pick(0, 90)}, {"pattern", "card"}};
+        return json{{"id", id},
+                    {"title", "T" + id},
+                    {"left", pick(-50, 300)},
+                    {"top", pick(-50, 180)},
+                    {"width", pick(0, 120)},
+                    {"height", pick(0, 90)},
+                    {"pattern", "card"}};
     };
     for (int i = 0; i < 6; i++) scene["windows"].push_back(window());
     const char keys[] = "!RrFfWwxQ";
-    const char *classes[] = {"IDCMP_MOUSEBUTTONS", "IDCMP_MOUSEMOVE", "IDCMP_RAWKEY", "IDCMP_NEWSIZE"};
+    const char *classes[] = {"IDCMP_MOUSEBUTTONS", "IDCMP_MOUSEMOVE", "IDCMP_RAWKEY",
+                             "IDCMP_NEWSIZE"};
     const char *codes[] = {"SELECTDOWN", "SELECTUP", "MENUDOWN", "WHEELUP", "IECODE_NOBUTTON"};
     json &events = scene["events"];
     for (int turn = 0; turn < turns; turn++) {
         int kind = pick(0, 99);
         json e = {{"after_turn", turn}};
-        auto any = [&]() -> std::string & { return open[static_cast<std::size_t>(pick(0, static_cast<int>(open.size()) - 1))]; };
+        auto any = [&]() -> std::string & {
+            return open[static_cast<std::size_t>(pick(0, static_cast<int>(open.size()) - 1))];
+        };
         if (kind < 30) {
             e["key"] = std::string(1, keys[pick(0, sizeof keys - 2)]);
         } else if (kind < 55) {
-            e["message"] = {{"class", classes[pick(0, 3)]}, {"code", codes[pick(0, 4)]},
+            e["message"] = {{"class", classes[pick(0, 3)]},
+                            {"code", codes[pick(0, 4)]},
                             {"mouse", {pick(-10, 60), pick(-10, 50)}}};
         } else if (kind < 62 || open.empty()) {
             e["open_window"] = window();
@@ -113,7 +122,8 @@ TEST(SoakTest, AHundredThousandTurnsOfEverythingMisuseNothingAndKeepOnlyWindowRe
     };
     qmsim::RunOptions options;
     options.record_calls = false;
-    qmsim::RunResult result = qmsim::RunProgram(soak.scene, program, {"40", "30", "30", "0"}, options);
+    qmsim::RunResult result =
+        qmsim::RunProgram(soak.scene, program, {"40", "30", "30", "0"}, options);
     ASSERT_EQ(result.status, 0) << result.message;
     EXPECT_EQ(result.report["exit_code"], 0);
     EXPECT_EQ(result.report["turns"], turns);

@@ -21,7 +21,8 @@ std::string WriteReport(const std::string &path, const std::string &text)
     std::FILE *file = std::fopen(path.c_str(), "wb");
     if (!file) return std::strerror(errno);
     errno = 0;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    bool ok =
+        std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
     int error = errno;
     ok = std::fclose(file) == 0 && ok;
     return ok ? std::string() : std::strerror(error ? error : errno);

@@ -113,8 +113,9 @@ std::vector<std::string> OutputLines(const std::string &bytes)
     return lines;
 }
 
-RunResult RunProgram(const json &scene, const Program &program, const std::vector<std::string> &args,
-                     const RunOptions &options, const std::string &sceneName)
+RunResult RunProgram(const json &scene, const Program &program,
+                     const std::vector<std::string> &args, const RunOptions &options,
+                     const std::string &sceneName)
 {
     RunResult result;
     sim::Config config;
@@ -130,7 +131,8 @@ RunResult RunProgram(const json &scene, const Program &program, const std::vecto
 
     sim::Platform platform(std::move(config));
     Outcome outcome = Run(platform, program, args);
-    for (const std::string &note : platform.Notes()) std::cerr << "qmsim: " << sceneName << ": " << note << "\n";
+    for (const std::string &note : platform.Notes())
+        std::cerr << "qmsim: " << sceneName << ": " << note << "\n";
     result.report = Report(platform, outcome);
     result.out = std::move(outcome.out);
     result.snapshots = std::move(platform.Snapshots());
@@ -148,7 +150,8 @@ RunResult RunProgram(const json &scene, const Program &program, const std::vecto
     result.report_text = ReportText(result.report);
     if (static_cast<int64_t>(result.report_text.size()) > maxReportBytes) {
         std::string past = "the report would be " + std::to_string(result.report_text.size()) +
-                           " bytes, past max_report_bytes (" + std::to_string(maxReportBytes) + "): not written";
+                           " bytes, past max_report_bytes (" + std::to_string(maxReportBytes) +
+                           "): not written";
         result.status = StatusCaught;
         result.message = result.message.empty() ? past : result.message + "; " + past;
         result.report_text.clear();
@@ -163,8 +166,8 @@ RunResult RunProgram(const json &scene, const Program &program, const std::vecto
     return result;
 }
 
-RunResult RunScene(const json &scene, const std::vector<std::string> &args, const RunOptions &options,
-                   const std::string &sceneName)
+RunResult RunScene(const json &scene, const std::vector<std::string> &args,
+                   const RunOptions &options, const std::string &sceneName)
 {
     return RunProgram(scene, MainQM, args, options, sceneName);
 }
@@ -178,7 +181,8 @@ RunResult RunSceneText(std::string_view text, const std::vector<std::string> &ar
     } catch (const SceneError &e) {
         RunResult result;
         result.status = 2;
-        result.message = sceneName + ": " + (e.Field().empty() ? "not JSON: " : e.Field() + ": ") + e.what();
+        result.message =
+            sceneName + ": " + (e.Field().empty() ? "not JSON: " : e.Field() + ": ") + e.what();
         return result;
     }
     return RunScene(scene, args, options, sceneName);

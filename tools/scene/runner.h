@@ -36,7 +36,7 @@ struct RunResult {
     std::string message;  // qmsim's own words for status 2 and 3
     nlohmann::json report;
     std::string report_text;  // ReportText(report); empty when past max_report_bytes
-    std::string out;      // the program's stdout bytes
+    std::string out;          // the program's stdout bytes
     std::vector<Snapshot> snapshots;
 };
 

@@ -88,7 +88,8 @@ void ReadComposite(const Field &f, sim::Config &config)
         for (std::size_t i = 0; i < list.List(); i++)
             config.compositeFailAt.push_back(static_cast<uint64_t>(list.At(i).Int(1, INT64_MAX)));
     }
-    if (f.Has("code")) config.compositeCode = static_cast<uint32_t>(f.At("code").Int(1, UINT32_MAX));
+    if (f.Has("code"))
+        config.compositeCode = static_cast<uint32_t>(f.At("code").Int(1, UINT32_MAX));
     if (f.Has("max_size")) config.maxSize = f.At("max_size").Int(0, INT64_MAX);
 }
 
@@ -96,12 +97,14 @@ void ReadComposite(const Field &f, sim::Config &config)
 
 sim::WindowSpec ReadWindow(const Field &f, const SceneNames &names)
 {
-    f.Keys({"id", "title", "screen", "left", "top", "width", "height", "borders", "color", "pattern"});
+    f.Keys(
+        {"id", "title", "screen", "left", "top", "width", "height", "borders", "color", "pattern"});
     sim::WindowSpec w;
     w.id = f.At("id").String();
     if (w.id.empty()) f.At("id").Fail("expected an id");
     if (w.id == "mirror") f.At("id").Fail("\"mirror\" is the program's window");
-    if (f.Has("title") && !f.At("title").IsNull()) w.title = sim::Utf8ToLatin1(f.At("title").String());
+    if (f.Has("title") && !f.At("title").IsNull())
+        w.title = sim::Utf8ToLatin1(f.At("title").String());
     w.screen = names.defaultScreen;
     if (f.Has("screen")) {
         w.screen = sim::Utf8ToLatin1(f.At("screen").String());
@@ -112,15 +115,20 @@ sim::WindowSpec ReadWindow(const Field &f, const SceneNames &names)
     w.width = f.Has("width") ? static_cast<int>(f.At("width").Int(0, INT16_MAX)) : 200;
     w.height = f.Has("height") ? static_cast<int>(f.At("height").Int(0, INT16_MAX)) : 150;
     if (f.Has("borders")) w.borders = ReadBorders(f.At("borders"));
-    if (f.Has("color") && f.Has("pattern")) f.At("pattern").Fail("a window has a color or a pattern");
+    if (f.Has("color") && f.Has("pattern"))
+        f.At("pattern").Fail("a window has a color or a pattern");
     w.fill = sim::Fill::Color;
     w.color = f.Has("color") ? f.At("color").Color() : 0xFFFFFF;
     if (f.Has("pattern")) {
         std::string p = f.At("pattern").String();
-        if (p == "gradient") w.fill = sim::Fill::Gradient;
-        else if (p == "checker") w.fill = sim::Fill::Checker;
-        else if (p == "card") w.fill = sim::Fill::Card;
-        else f.At("pattern").Fail("expected \"gradient\", \"checker\" or \"card\"");
+        if (p == "gradient")
+            w.fill = sim::Fill::Gradient;
+        else if (p == "checker")
+            w.fill = sim::Fill::Checker;
+        else if (p == "card")
+            w.fill = sim::Fill::Card;
+        else
+            f.At("pattern").Fail("expected \"gradient\", \"checker\" or \"card\"");
     }
     return w;
 }
@@ -130,8 +138,7 @@ sim::Config LoadScene(const nlohmann::json &scene)
     Field root(scene, "");
     root.Keys({"screens", "default_screen", "windows", "active", "window_borders", "libraries",
                "interfaces", "events", "max_ticks", "max_turns", "max_calls", "max_report_bytes",
-               "composite", "snapshots",
-               "open_window_fails"});
+               "composite", "snapshots", "open_window_fails"});
     sim::Config config;
     SceneNames names;
     ReadScreens(root.At("screens"), config, names);
@@ -146,7 +153,8 @@ sim::Config LoadScene(const nlohmann::json &scene)
 
     if (root.Has("windows")) {
         Field list = root.At("windows");
-        if (list.List() > MaxWindows) list.Fail("more than " + std::to_string(MaxWindows) + " windows");
+        if (list.List() > MaxWindows)
+            list.Fail("more than " + std::to_string(MaxWindows) + " windows");
         for (std::size_t i = 0; i < list.List(); i++) {
             config.windows.push_back(ReadWindow(list.At(i), names));
             const sim::WindowSpec &w = config.windows.back();
@@ -164,7 +172,8 @@ sim::Config LoadScene(const nlohmann::json &scene)
     ReadLibraries(root, config);
     if (root.Has("events")) {
         Field events = root.At("events");
-        if (events.List() > MaxEvents) events.Fail("more than " + std::to_string(MaxEvents) + " events");
+        if (events.List() > MaxEvents)
+            events.Fail("more than " + std::to_string(MaxEvents) + " events");
         CollectOpenedWindows(events, names);
         if (names.windows.size() > MaxWindows)
             events.Fail("more than " + std::to_string(MaxWindows) + " windows, with those listed");

@@ -26,7 +26,8 @@ public:
     bool string(string_t &value) override
     {
         if (!Value()) return false;
-        if (value.find('\0') != std::string::npos) return Fail(Path(), "a NUL character in a string");
+        if (value.find('\0') != std::string::npos)
+            return Fail(Path(), "a NUL character in a string");
         return true;
     }
     bool start_object(std::size_t) override
@@ -59,7 +60,8 @@ public:
         frames_.pop_back();
         return true;
     }
-    bool parse_error(std::size_t position, const std::string &, const nlohmann::detail::exception &ex) override
+    bool parse_error(std::size_t position, const std::string &,
+                     const nlohmann::detail::exception &ex) override
     {
         return Fail("", Where(position) + ": " + Reason(ex.what()));
     }
@@ -83,8 +85,10 @@ private:
     {
         std::string path;
         for (const Frame &f : frames_) {
-            if (f.array) path += "[" + std::to_string(f.index) + "]";
-            else path += (path.empty() ? "" : ".") + f.key;
+            if (f.array)
+                path += "[" + std::to_string(f.index) + "]";
+            else
+                path += (path.empty() ? "" : ".") + f.key;
         }
         return path;
     }
