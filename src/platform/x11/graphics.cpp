@@ -137,8 +137,9 @@ void P96IFace::p96RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 ma
     int64_t ox, oy;
     Origin(*r, &ox, &oy);
     const qmx::Box inner = r->Inner();
-    const Span fill = Intersect(Span{minX + ox, minY + oy, (int64_t)maxX + 1 + ox, (int64_t)maxY + 1 + oy},
-                                Span{0, 0, inner.w, inner.h});
+    const Span fill =
+        Intersect(Span{minX + ox, minY + oy, (int64_t)maxX + 1 + ox, (int64_t)maxY + 1 + oy},
+                  Span{0, 0, inner.w, inner.h});
     if (Empty(fill)) return;
     p.drawer->Fill(r->xwin, inner.w, inner.h,
                    {(int)fill.x0, (int)fill.y0, (int)fill.x1, (int)fill.y1}, color & 0xFFFFFF);

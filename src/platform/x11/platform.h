@@ -14,8 +14,8 @@
 namespace qmx {
 
 struct Stats {
-    unsigned long frames = 0;  // composites drawn
-    unsigned long dropped = 0; // input lost to a full pool
+    unsigned long frames = 0;   // composites drawn
+    unsigned long dropped = 0;  // input lost to a full pool
     std::chrono::steady_clock::time_point first, last;
 };
 
@@ -38,14 +38,15 @@ struct Platform {
 
     std::unique_ptr<Conn> conn;  // first: everything below uses it
 
-    struct Library exec{}, dos{}, graphics{}, utility{}, gadtools{}, p96{};
-    struct IntuitionBase intuition{};
-    struct ExecIFace startupExec{};
-    struct DOSIFace startupDos{};
+    struct Library exec {
+    }, dos{}, graphics{}, utility{}, gadtools{}, p96{};
+    struct IntuitionBase intuition {};
+    struct ExecIFace startupExec {};
+    struct DOSIFace startupDos {};
     std::vector<OwnedInterface> interfaces;
 
-    struct Screen screen{};
-    struct BitMap screenBitmap{};
+    struct Screen screen {};
+    struct BitMap screenBitmap {};
     MessagePool pool{nullptr};
     std::unique_ptr<Tracker> tracker;
     std::unique_ptr<Drawer> drawer;

@@ -21,7 +21,7 @@ struct CompositeJob {
     // x, y in the window's client coordinates; s, t in root coordinates.
     const raster::TexVertex *vertices = nullptr;
     std::size_t count = 0;
-    raster::Rect clip;          // client coordinates, within the size
+    raster::Rect clip;  // client coordinates, within the size
     bool bilinear = true;
 };
 

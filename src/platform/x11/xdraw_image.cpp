@@ -97,7 +97,8 @@ public:
     {
         Target *t = TargetFor(job.window, job.width, job.height);
         if (!t) return false;
-        const raster::Rect area = SourceArea(job.vertices, job.count, conn_.ScreenWidth(), conn_.ScreenHeight());
+        const raster::Rect area =
+            SourceArea(job.vertices, job.count, conn_.ScreenWidth(), conn_.ScreenHeight());
         if (!source_.Resize(area.x1 - area.x0, area.y1 - area.y0)) return false;
         // A fetch waits for its reply, so every earlier write has been read
         // by the server by the time it returns.

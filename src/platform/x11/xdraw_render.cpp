@@ -54,10 +54,12 @@ public:
         XState &x = conn_.X();
         SendFills(job.window);
         const Picture dst = PictureOf(job.window);
-        XRectangle clip{(short)job.clip.x0, (short)job.clip.y0, (unsigned short)(job.clip.x1 - job.clip.x0),
+        XRectangle clip{(short)job.clip.x0, (short)job.clip.y0,
+                        (unsigned short)(job.clip.x1 - job.clip.x0),
                         (unsigned short)(job.clip.y1 - job.clip.y0)};
         XRenderSetPictureClipRectangles(x.dpy, dst, 0, 0, &clip, 1);
-        XRenderSetPictureFilter(x.dpy, root_, job.bilinear ? FilterBilinear : FilterNearest, nullptr, 0);
+        XRenderSetPictureFilter(x.dpy, root_, job.bilinear ? FilterBilinear : FilterNearest,
+                                nullptr, 0);
 
         const raster::TexVertex *v = job.vertices;
         std::size_t i = 0;
@@ -108,7 +110,8 @@ private:
                                (unsigned short)(((f.rgb >> 8) & 0xFF) * 257),
                                (unsigned short)((f.rgb & 0xFF) * 257), 0xFFFF};
             XRenderFillRectangle(x.dpy, PictOpSrc, dst, &color, f.rect.x0, f.rect.y0,
-                                 (unsigned)(f.rect.x1 - f.rect.x0), (unsigned)(f.rect.y1 - f.rect.y0));
+                                 (unsigned)(f.rect.x1 - f.rect.x0),
+                                 (unsigned)(f.rect.y1 - f.rect.y0));
             return true;
         });
     }
@@ -122,7 +125,8 @@ private:
 
     // With the source offset equal to the destination's, the transform maps
     // destination positions straight to root positions.
-    void Draw(Picture dst, const Affine &m, const raster::TexVertex *v, std::size_t count, raster::Rect clip)
+    void Draw(Picture dst, const Affine &m, const raster::TexVertex *v, std::size_t count,
+              raster::Rect clip)
     {
         XState &x = conn_.X();
         XTransform t{{{Fixed(m.a), Fixed(m.b), Fixed(m.c)},
