@@ -10,7 +10,7 @@ bash tools/deps.sh clang libclang-rt-14-dev libx11-dev libxrender-dev libxext-de
 build=${1:-build-fuzz}
 seconds=${2:-20}
 targets=("${@:3}")
-CC=clang CXX=clang++ cmake -S . -B "$build" -DQM_FUZZ=ON -DQM_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$build" -DQM_FUZZ=ON -DQM_BENCH=OFF -DQM_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzzers
 if [ ${#targets[@]} -eq 0 ]; then
   for bin in "$build"/fuzz/fuzz_*; do targets+=("${bin##*/fuzz_}"); done
