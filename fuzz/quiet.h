@@ -12,8 +12,9 @@ inline void QuietNotes()
     struct Null : std::streambuf {
         int overflow(int c) override { return c; }
     };
-    static Null null;
-    static bool done = (std::cerr.rdbuf(&null), true);
+    // Never destroyed: the streams are flushed at exit after statics go.
+    static Null *null = new Null;
+    static bool done = (std::cerr.rdbuf(null), true);
     (void)done;
 }
 
