@@ -11,7 +11,7 @@ namespace {
 
 using namespace qmtest;
 
-const int kMouseMove = 0x10, kCloseWindow = 0x200;
+const int kMouseMove = 0x10;
 
 // The mirror's borders are 4, 20, 4, 4 with a 320 x 240 inner area; the
 // source's are 2, 16 with a 640 x 400 inner area.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,15 +49,30 @@ TEST(RunnerTest, ALimitCutsTheRunOffAtThePauseThatWouldPassIt)
         int ticks, turns;
         const char *message;
     } cases[] = {
-        {{{"max_turns", 3}}, 250, 10, 280, 3, "the run passed max_turns (3) at tick 280"},
-        {{{"max_ticks", 300}}, 250, 10, 300, 5, "the run passed max_ticks (300) at tick 300"},
-        {{{"max_ticks", 100}}, 250, 10, 0, 0, "the run passed max_ticks (100) at tick 0"},
+        {{{"max_turns", 3}},
+         250,
+         10,
+         280,
+         3,
+         "the run passed max_turns (3) at tick 280: cut off there, so any later close was lost"},
+        {{{"max_ticks", 300}},
+         250,
+         10,
+         300,
+         5,
+         "the run passed max_ticks (300) at tick 300: cut off there, so any later close was lost"},
+        {{{"max_ticks", 100}},
+         250,
+         10,
+         0,
+         0,
+         "the run passed max_ticks (100) at tick 0: cut off there, so any later close was lost"},
         {{{"max_turns", 7}, {"max_ticks", 0}},
          0,
          0,
          0,
          7,
-         "the run passed max_turns (7) at tick 0"},
+         "the run passed max_turns (7) at tick 0: cut off there, so any later close was lost"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.limits.dump());
@@ -77,6 +93,41 @@ TEST(RunnerTest, ALimitCutsTheRunOffAtThePauseThatWouldPassIt)
         EXPECT_EQ(last["tick"], c.ticks);
         EXPECT_EQ(r.snapshots.size(), 1u) << c.limits;
     }
+}
+
+// What a run records is bounded too: the call that would pass max_calls
+// stops it, unrecorded; a report past max_report_bytes is not kept.
+TEST(RunnerTest, ARecordingRunStopsAtItsBudgets)
+{
+    json scene = Scene();
+    scene["max_calls"] = 20;
+    qmsim::RunResult r =
+        qmsim::RunProgram(scene, [](int, char **) { return Endless(250, 10); }, {});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.message.rfind("the run passed max_calls (20) at tick ", 0), 0u) << r.message;
+    EXPECT_NE(r.message.find("any later close was lost"), std::string::npos) << r.message;
+    EXPECT_EQ(r.report["calls"].size(), 20u);
+    EXPECT_TRUE(r.report["exit_code"].is_null());
+    EXPECT_FALSE(r.report_text.empty());
+
+    scene = Scene();
+    scene["max_turns"] = 5;
+    scene["max_report_bytes"] = 1000;
+    r = qmsim::RunProgram(scene, [](int, char **) { return Endless(250, 10); }, {});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.message.find("past max_report_bytes (1000): not written"), std::string::npos)
+        << r.message;
+    EXPECT_TRUE(r.report_text.empty());
+
+    // Without recording, there is nothing to bound.
+    scene = Scene();
+    scene["max_calls"] = 20;
+    scene["max_turns"] = 50;
+    qmsim::RunOptions quiet;
+    quiet.record_calls = false;
+    r = qmsim::RunProgram(
+        scene, [](int, char **) { return Endless(250, 10); }, {}, quiet);
+    EXPECT_EQ(r.message.rfind("the run passed max_turns (50)", 0), 0u) << r.message;
 }
 
 TEST(RunnerTest, TheProgramsOutputIsKeptByteForByteAndSplitIntoLines)
@@ -222,6 +273,34 @@ TEST(SnapshotTest, WithoutTheMirrorItsSnapshotIsSkipped)
     EXPECT_NE(notes.find("snapshots[0]"), std::string::npos);
 }
 
+// A window its owner closed keeps its record, but there is nothing left of
+// it to picture.
+TEST(SnapshotTest, AWindowClosedDuringTheRunIsSkipped)
+{
+    json scene = Scene();
+    scene["events"] = {{{"after_turn", 0}, {"close_window", "calc"}}};
+    scene["snapshots"] = {{{"after_turn", 1}, {"file", "calc.png"}, {"window", "calc"}},
+                          {{"at_exit", true}, {"file", "end.png"}, {"window", "calc"}},
+                          {{"after_turn", 1}, {"file", "edge.png"}, {"window", "edge"}}};
+    auto threeTurns = [](int, char **) {
+        sim::Platform &p = sim::Current();
+        qmsim::LibrarySet set = qmsim::OpenLibrarySet(p.StartupExec(), p.ExecBase());
+        for (int i = 0; i < 4; i++) set.dos()->Delay(1);
+        qmsim::CloseLibrarySet(set.exec(), set);
+        return 0;
+    };
+    ::testing::internal::CaptureStderr();
+    qmsim::RunResult r = qmsim::RunProgram(scene, threeTurns, {});
+    std::string notes = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(r.status, 0) << r.message;
+    ASSERT_EQ(r.snapshots.size(), 1u);
+    EXPECT_EQ(r.snapshots[0].file, "edge.png");
+    EXPECT_NE(notes.find("snapshots[0] (tick 3): window calc is not open; ignored"),
+              std::string::npos)
+        << notes;
+    EXPECT_NE(notes.find("snapshots[1]"), std::string::npos) << notes;
+}
+
 // The command: its exit status, its standard output and its report.
 struct Command {
     int status;
@@ -296,6 +375,174 @@ TEST(CommandTest, ItsOwnWordsGoToStandardError)
         EXPECT_EQ(got.status, c.status) << c.arguments;
         EXPECT_NE(got.err.find(c.said), std::string::npos) << c.arguments << ": " << got.err;
     }
+}
+
+std::string WriteText(const std::string &name, const std::string &text)
+{
+    std::string path = TempPath(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// A scene qmsim cannot use: status 2 and one line naming the file and the
+// field or the place, and nothing else written: no output, no report.
+TEST(CommandTest, AnUnusableSceneSaysWhereAndWritesNothing)
+{
+    json closing = Scene();
+    closing["events"] = {{{"after_turn", 1}, {"close", true}}};
+    json big = closing;
+    big["screens"] = json::array();
+    for (int i = 0; i < 12; i++)
+        big["screens"].push_back(
+            {{"name", "S" + std::to_string(i)}, {"width", 8192}, {"height", 8192}});
+    json many = closing;
+    for (int i = 0; i < 10000; i++) many["windows"].push_back({{"id", "w" + std::to_string(i)}});
+    json opening = closing;
+    for (int i = 0; i < 9999; i++)
+        opening["events"].push_back(
+            {{"tick", 5}, {"open_window", {{"id", "w" + std::to_string(i)}}}});
+    json busy = closing;
+    for (int i = 0; i < 200000; i++) busy["events"].push_back({{"tick", 5}, {"key", "R"}});
+    json shots = closing;
+    shots["screens"] = {{{"name", "Big"}, {"width", 8192}, {"height", 8192}}};
+    shots["windows"] = json::array();
+    for (int i = 0; i < 5; i++)
+        shots["snapshots"].push_back({{"at_exit", true}, {"file", std::to_string(i) + ".png"}});
+    json nulFile = closing;
+    nulFile["snapshots"] = {{{"at_exit", true}, {"file", std::string("x\0one.png", 9)}}};
+    json nulTitle = closing;
+    nulTitle["windows"][0]["title"] = std::string("Calc\0ulator", 11);
+    std::string dir = TempPath("scene_dir");
+    std::filesystem::create_directories(dir);
+    struct Case {
+        std::string what, path, said;
+    } cases[] = {
+        {"a folder", dir, "cannot read: Is a directory"},
+        {"missing", TempPath("no_such.json"), "cannot read: No such file or directory"},
+        {"a bad literal", WriteText("bad_literal.json", "{\n  \"screens\": [\n    tru\n  ]\n}"),
+         "not JSON: line 3, column 8: syntax error while parsing value - invalid literal"},
+        {"a number past double", WriteText("overflow.json", R"({"screens": [{"width": 1e400}]})"),
+         "not JSON: line 1, column 28: number overflow parsing '1e400'"},
+        {"ill-formed UTF-8",
+         WriteText("utf8.json", "{\"max_turns\": 5,\n \"x\": \"\xE0\x81\x81\"}"),
+         "not JSON: line 2, column 9: syntax error while parsing value - invalid string: "
+         "ill-formed UTF-8 byte"},
+        {"cut short", WriteText("short.json", R"({"screens": [)"),
+         "not JSON: line 1, column 13: syntax error while parsing value - unexpected end of input"},
+        {"a key twice",
+         WriteText("twice.json", R"({"screens": [{"name": "A", "width": 9, "name": "B"}]})"),
+         "screens[0].name: a second key of that name"},
+        {"a key twice at the top",
+         WriteText("twice_top.json", R"({"max_turns": 1, "max_turns": 2})"),
+         "max_turns: a second key of that name"},
+        {"NUL in a snapshot name", WriteScene("nul_file.json", nulFile),
+         "snapshots[0].file: a NUL character in a string"},
+        {"NUL in a title", WriteScene("nul_title.json", nulTitle),
+         "windows[0].title: a NUL character in a string"},
+        {"NUL in a key", WriteText("nul_key.json", R"({"libraries": {"exec.library\u0000x": 50}})"),
+         "libraries.exec.library"},
+        {"screens past the pixel budget", WriteScene("big.json", big),
+         "screens: more than 67108864 pixels in all screens"},
+        {"windows past the budget", WriteScene("many.json", many),
+         "windows: more than 10000 windows"},
+        {"windows opened past the budget", WriteScene("opening.json", opening),
+         "events: more than 10000 windows, with those listed"},
+        {"events past the budget", WriteScene("busy.json", busy),
+         "events: more than 200000 events"},
+        {"snapshots past the budget", WriteScene("shots.json", shots),
+         "snapshots[4]: more than 268435456 pixels in all snapshots, each counted as its whole "
+         "screen"},
+    };
+    std::string report = TempPath("unusable_report.json");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(report.c_str());
+        Command got = Qmsim("--report " + report + " " + c.path + " 100 80");
+        EXPECT_EQ(got.status, 2);
+        EXPECT_NE(got.err.find("qmsim: " + c.path + ": " + c.said), std::string::npos) << got.err;
+        EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << got.err;
+        EXPECT_EQ(got.out, "");
+        EXPECT_FALSE(std::filesystem::exists(report));
+    }
+}
+
+// A scene that never closes the mirror, run at Skip 0 as the program draws
+// fastest: the default limits end it with a report of megabytes, and say
+// which limit and that the close was lost.
+TEST(CommandTest, AForgottenCloseIsCutOffByTheDefaultLimits)
+{
+    json scene = json::parse(R"({
+      "screens": [{"name": "Workbench", "width": 640, "height": 480}],
+      "windows": [{"id": "src", "left": 0, "top": 0, "width": 300, "height": 200, "pattern": "card"}],
+      "active": "src"
+    })");
+    std::string path = WriteScene("forgotten.json", scene);
+    std::string report = TempPath("forgotten_report.json");
+    std::remove(report.c_str());
+    Command got = Qmsim("--report " + report + " " + path + " 160 120 0 0 >/dev/null");
+    EXPECT_EQ(got.status, 3);
+    EXPECT_NE(got.err.find("the run passed max_calls (20000) at tick "), std::string::npos)
+        << got.err;
+    EXPECT_NE(got.err.find("any later close was lost"), std::string::npos) << got.err;
+    ASSERT_TRUE(std::filesystem::exists(report));
+    EXPECT_LT(std::filesystem::file_size(report), std::uintmax_t{64} << 20);
+    std::ifstream in(report);
+    json written = json::parse(in);
+    EXPECT_EQ(written["calls"].size(), 20000u);
+    EXPECT_TRUE(written["exit_code"].is_null());
+}
+
+// Each output that cannot be written has its status and its line; the
+// others are still written.
+TEST(CommandTest, EveryOutputThatCannotBeWrittenHasAStatusOfItsOwn)
+{
+    json scene = Scene();
+    scene["events"] = {{{"after_turn", 1}, {"close", true}}};
+    scene["snapshots"] = {{{"after_turn", 0}, {"file", "a.png"}},
+                          {{"at_exit", true}, {"file", "b.png"}}};
+    std::string path = WriteScene("outputs.json", scene);
+    std::string report = TempPath("outputs_report.json");
+    std::string shots = TempPath("outputs_shots");
+    std::string blocked = TempPath("outputs_blocked");
+    std::filesystem::remove_all(shots);
+    std::filesystem::create_directories(blocked + "/a.png");  // a folder where the file goes
+    struct Case {
+        std::string what, arguments;
+        int status;
+        std::string said;
+        bool reportWritten;
+    } cases[] = {
+        {"all well", "--report " + report + " --snapshots " + shots + " " + path + " 100 80", 0, "",
+         true},
+        {"standard output full", "--report " + report + " " + path + " 100 80 >/dev/full", 6,
+         "qmsim: cannot write standard output: No space left on device", true},
+        {"the report on a full device", "--report /dev/full " + path + " 100 80", 4,
+         "qmsim: cannot write the report /dev/full: No space left on device", false},
+        {"the report in no folder", "--report " + shots + "/none/r.json " + path + " 100 80", 4,
+         "qmsim: cannot write the report " + shots + "/none/r.json: No such file or directory",
+         false},
+        {"an empty report name", "--report '' " + path, 2,
+         "qmsim: --report needs a name, not an empty one", false},
+        {"a snapshot", "--report " + report + " --snapshots " + blocked + " " + path + " 100 80", 5,
+         "qmsim: cannot write " + blocked + "/a.png", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(report.c_str());
+        Command got = Qmsim(c.arguments);
+        EXPECT_EQ(got.status, c.status) << got.err;
+        if (c.said.empty())
+            EXPECT_EQ(got.err, "");
+        else
+            EXPECT_NE(got.err.find(c.said), std::string::npos) << got.err;
+        EXPECT_EQ(std::filesystem::exists(report), c.reportWritten);
+        if (c.reportWritten) {
+            std::ifstream in(report);
+            EXPECT_EQ(json::parse(in)["exit_code"], 0);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(shots + "/a.png"));
+    EXPECT_TRUE(std::filesystem::exists(shots + "/b.png"));
 }
 
 }  // namespace

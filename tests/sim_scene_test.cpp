@@ -191,7 +191,7 @@ TEST(SceneTest, AFileItCannotReadOrParseIsStatusTwo)
     std::remove(missing.c_str());
     qmsim::RunResult r = qmsim::RunSceneFile(missing, {});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.message, missing + ": cannot read");
+    EXPECT_EQ(r.message, missing + ": cannot read: No such file or directory");
 
     std::string broken = TempPath("broken_scene.json");
     std::ofstream(broken) << "{\"screens\": [";

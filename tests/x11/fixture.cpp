@@ -66,7 +66,7 @@ std::optional<WindowId> ShowPicture(XSession &session, const std::string &title,
 }
 
 MirrorRun::MirrorRun(XSession &session, const std::vector<std::string> &args, const Env &extra)
-    : session_(session), tools_(session)
+    : tools_(session)
 {
     std::vector<std::string> argv{QUADMIRROR_PATH};
     argv.insert(argv.end(), args.begin(), args.end());

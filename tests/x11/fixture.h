@@ -72,7 +72,6 @@ public:
     bool Keys(const std::vector<std::string> &keys) const;
 
 private:
-    XSession &session_;
     XTools tools_;
     std::unique_ptr<Child> child_;
     WindowId window_ = 0;

@@ -100,6 +100,7 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.copyinput == 1; }));
     const Rect source = *tools_->Geometry(source_);
     ASSERT_EQ(source.w, kSourceW);
+    ASSERT_EQ(source.h, kSourceH);
 
     // The last case lands on xev's inner square, the child window.
     const ClickCase clicks[] = {{0.25, 0.27}, {0.8, 0.7}, {0.1, 0.15}};

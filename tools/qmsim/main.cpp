@@ -1,7 +1,7 @@
 // qmsim: runs the program on the machine a scene file describes.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 
 #include "scene/runner.h"
@@ -13,6 +13,19 @@ int Usage(const char *problem)
     std::cerr << "qmsim: " << problem << "\n"
               << "usage: qmsim [--report FILE] [--snapshots DIR] SCENE [ARG...]\n";
     return 2;
+}
+
+// The report file, or why it could not be written.
+std::string WriteReport(const std::string &path, const std::string &text)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) return std::strerror(errno);
+    errno = 0;
+    bool ok =
+        std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    int error = errno;
+    ok = std::fclose(file) == 0 && ok;
+    return ok ? std::string() : std::strerror(error ? error : errno);
 }
 
 }  // namespace
@@ -30,6 +43,7 @@ int main(int argc, char **argv)
         }
         if (word == "--report" || word == "--snapshots") {
             if (i + 1 >= argc) return Usage((word + " needs a value").c_str());
+            if (!*argv[i + 1]) return Usage((word + " needs a name, not an empty one").c_str());
             (word == "--report" ? report : options.snapshot_dir) = argv[++i];
             continue;
         }
@@ -41,18 +55,26 @@ int main(int argc, char **argv)
     std::vector<std::string> args(argv + i, argv + argc);
 
     qmsim::RunResult result = qmsim::RunSceneFile(scene, args, options);
-    std::fwrite(result.out.data(), 1, result.out.size(), stdout);
-    std::fflush(stdout);
     if (!result.message.empty()) std::cerr << "qmsim: " << result.message << "\n";
-    if (result.status == 2 && result.report.is_null()) return 2;
-    if (!report.empty()) {
-        std::ofstream file(report, std::ios::binary);
-        file << qmsim::ReportText(result.report);
-        if (!file) {
-            std::cerr << "qmsim: cannot write " << report << "\n";
-            return 2;
+    if (result.status == 2) return 2;  // nothing ran: nothing to write
+
+    // Snapshots were written by the run (status 5 when one failed); then
+    // the program's output and the report.  The first failure decides.
+    int failed = result.status == qmsim::StatusSnapshots ? result.status : 0;
+    errno = 0;
+    if (std::fwrite(result.out.data(), 1, result.out.size(), stdout) != result.out.size() ||
+        std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "qmsim: cannot write standard output: " << std::strerror(errno) << "\n";
+        if (!failed) failed = qmsim::StatusStdout;
+    }
+    if (!report.empty() && !result.report_text.empty()) {
+        std::string problem = WriteReport(report, result.report_text);
+        if (!problem.empty()) {
+            std::cerr << "qmsim: cannot write the report " << report << ": " << problem << "\n";
+            if (!failed) failed = qmsim::StatusReport;
         }
     }
+    if (failed) return failed;
     if (result.status != 0) return result.status;
     return result.report["exit_code"].get<int>();
 }

@@ -58,7 +58,10 @@ bool Field::Bool() const
 std::string Field::String() const
 {
     if (!value_.is_string()) Fail("expected a string");
-    return value_.get<std::string>();
+    const std::string &text = value_.get_ref<const std::string &>();
+    // C texts end at a NUL: two names that differ after one would be one.
+    if (text.find('\0') != std::string::npos) Fail("a NUL character in a string");
+    return text;
 }
 
 uint32_t Field::Color() const

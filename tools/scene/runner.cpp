@@ -1,5 +1,8 @@
 #include "scene/runner.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +16,7 @@
 #include "scene/capture.h"
 #include "scene/png.h"
 #include "scene/scene.h"
+#include "scene/scene_text.h"
 #include "state/qm.h"
 
 namespace qmsim {
@@ -123,6 +127,7 @@ RunResult RunProgram(const json &scene, const Program &program,
         return result;
     }
     config.recordCalls = options.record_calls;
+    const int64_t maxReportBytes = config.maxReportBytes;
 
     sim::Platform platform(std::move(config));
     Outcome outcome = Run(platform, program, args);
@@ -135,16 +140,26 @@ RunResult RunProgram(const json &scene, const Program &program,
     const json &errors = result.report["errors"];
     if (!outcome.limit.empty()) {
         result.status = 3;
-        result.message = outcome.limit + " at tick " + std::to_string(platform.Clock());
+        result.message = outcome.limit + " at tick " + std::to_string(platform.Clock()) +
+                         ": cut off there, so any later close was lost";
         if (!errors.empty()) result.message += "; " + Misuses(errors);
     } else if (!errors.empty()) {
         result.status = 3;
         result.message = Misuses(errors);
     }
+    result.report_text = ReportText(result.report);
+    if (static_cast<int64_t>(result.report_text.size()) > maxReportBytes) {
+        std::string past = "the report would be " + std::to_string(result.report_text.size()) +
+                           " bytes, past max_report_bytes (" + std::to_string(maxReportBytes) +
+                           "): not written";
+        result.status = StatusCaught;
+        result.message = result.message.empty() ? past : result.message + "; " + past;
+        result.report_text.clear();
+    }
     if (!options.snapshot_dir.empty()) {
         std::string problem = WriteSnapshots(options.snapshot_dir, result.snapshots);
         if (!problem.empty()) {
-            result.status = 2;
+            result.status = StatusSnapshots;
             result.message = result.message.empty() ? problem : result.message + "; " + problem;
         }
     }
@@ -157,24 +172,44 @@ RunResult RunScene(const json &scene, const std::vector<std::string> &args,
     return RunProgram(scene, MainQM, args, options, sceneName);
 }
 
+RunResult RunSceneText(std::string_view text, const std::vector<std::string> &args,
+                       const RunOptions &options, const std::string &sceneName)
+{
+    json scene;
+    try {
+        scene = ParseSceneText(text);
+    } catch (const SceneError &e) {
+        RunResult result;
+        result.status = 2;
+        result.message =
+            sceneName + ": " + (e.Field().empty() ? "not JSON: " : e.Field() + ": ") + e.what();
+        return result;
+    }
+    return RunScene(scene, args, options, sceneName);
+}
+
 RunResult RunSceneFile(const std::string &path, const std::vector<std::string> &args,
                        const RunOptions &options)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, problem;
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        problem = std::strerror(errno);
+    } else {
+        char buffer[1 << 16];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+        // A folder opens, then fails to read.
+        if (std::ferror(file)) problem = std::strerror(errno);
+        std::fclose(file);
+    }
+    if (!problem.empty()) {
         RunResult result;
         result.status = 2;
-        result.message = path + ": cannot read";
+        result.message = path + ": cannot read: " + problem;
         return result;
     }
-    json scene = json::parse(in, nullptr, false);
-    if (scene.is_discarded()) {
-        RunResult result;
-        result.status = 2;
-        result.message = path + ": not JSON";
-        return result;
-    }
-    return RunScene(scene, args, options, path);
+    return RunSceneText(text, args, options, path);
 }
 
 }  // namespace qmsim

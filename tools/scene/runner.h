@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,11 +22,21 @@ struct RunOptions {
 
 using Snapshot = sim::Snapshot;
 
+// qmsim's exit statuses of its own; otherwise the program's exit code.
+enum Status {
+    StatusScene = 2,      // the scene or the command line cannot be used
+    StatusCaught = 3,     // a misuse, or the run passed a limit
+    StatusReport = 4,     // the report cannot be written
+    StatusSnapshots = 5,  // a snapshot cannot be written
+    StatusStdout = 6,     // the program's output cannot be written
+};
+
 struct RunResult {
-    int status = 0;       // 0 ok, 2 bad scene, 3 misuse or limit
+    int status = 0;       // 0 ok, else a Status: 2, 3 or 5
     std::string message;  // qmsim's own words for status 2 and 3
     nlohmann::json report;
-    std::string out;  // the program's stdout bytes
+    std::string report_text;  // ReportText(report); empty when past max_report_bytes
+    std::string out;          // the program's stdout bytes
     std::vector<Snapshot> snapshots;
 };
 
@@ -37,6 +48,10 @@ using Program = std::function<int(int argc, char **argv)>;
 // ignored events and skipped snapshots go to standard error.
 RunResult RunScene(const nlohmann::json &scene, const std::vector<std::string> &args,
                    const RunOptions &options = {}, const std::string &sceneName = "scene");
+// A scene file's bytes; status 2 when they are not JSON (line, column and
+// the reason), give a key twice in one object or hold a NUL in a string.
+RunResult RunSceneText(std::string_view text, const std::vector<std::string> &args,
+                       const RunOptions &options = {}, const std::string &sceneName = "scene");
 RunResult RunSceneFile(const std::string &path, const std::vector<std::string> &args,
                        const RunOptions &options = {});
 // RunScene with another program in MainQM's place, for driving the

@@ -10,6 +10,12 @@ namespace qmsim {
 namespace {
 
 constexpr int64_t MaxScreenPixels = int64_t{1} << 26;
+// What a scene may ask for at load, so that a mistyped number costs an
+// error, not the machine's memory.
+constexpr int64_t MaxTotalPixels = int64_t{1} << 26;
+constexpr std::size_t MaxWindows = 10000;  // listed and opened by events
+constexpr std::size_t MaxEvents = 200000;
+constexpr std::size_t MaxSnapshots = 1000;
 
 sim::Borders ReadBorders(const Field &f)
 {
@@ -22,6 +28,7 @@ sim::Borders ReadBorders(const Field &f)
 void ReadScreens(const Field &list, sim::Config &config, SceneNames &names)
 {
     if (list.List() == 0) list.Fail("expected at least one screen");
+    int64_t total = 0;
     for (std::size_t i = 0; i < list.Value().size(); i++) {
         Field f = list.At(i);
         f.Keys({"name", "width", "height", "color"});
@@ -33,6 +40,9 @@ void ReadScreens(const Field &list, sim::Config &config, SceneNames &names)
         s.height = static_cast<int>(f.At("height").Int(1, INT16_MAX));
         if (int64_t{s.width} * s.height > MaxScreenPixels)
             f.Fail("larger than " + std::to_string(MaxScreenPixels) + " pixels");
+        total += int64_t{s.width} * s.height;
+        if (total > MaxTotalPixels)
+            list.Fail("more than " + std::to_string(MaxTotalPixels) + " pixels in all screens");
         s.color = f.Has("color") ? f.At("color").Color() : 0x3060A0;
         config.screens.push_back(s);
     }
@@ -127,8 +137,8 @@ sim::Config LoadScene(const nlohmann::json &scene)
 {
     Field root(scene, "");
     root.Keys({"screens", "default_screen", "windows", "active", "window_borders", "libraries",
-               "interfaces", "events", "max_ticks", "max_turns", "composite", "snapshots",
-               "open_window_fails"});
+               "interfaces", "events", "max_ticks", "max_turns", "max_calls", "max_report_bytes",
+               "composite", "snapshots", "open_window_fails"});
     sim::Config config;
     SceneNames names;
     ReadScreens(root.At("screens"), config, names);
@@ -143,6 +153,8 @@ sim::Config LoadScene(const nlohmann::json &scene)
 
     if (root.Has("windows")) {
         Field list = root.At("windows");
+        if (list.List() > MaxWindows)
+            list.Fail("more than " + std::to_string(MaxWindows) + " windows");
         for (std::size_t i = 0; i < list.List(); i++) {
             config.windows.push_back(ReadWindow(list.At(i), names));
             const sim::WindowSpec &w = config.windows.back();
@@ -159,12 +171,22 @@ sim::Config LoadScene(const nlohmann::json &scene)
     }
     ReadLibraries(root, config);
     if (root.Has("events")) {
-        CollectOpenedWindows(root.At("events"), names);
+        Field events = root.At("events");
+        if (events.List() > MaxEvents)
+            events.Fail("more than " + std::to_string(MaxEvents) + " events");
+        CollectOpenedWindows(events, names);
+        if (names.windows.size() > MaxWindows)
+            events.Fail("more than " + std::to_string(MaxWindows) + " windows, with those listed");
         ReadEvents(root.At("events"), names, config);
     }
     if (root.Has("max_ticks")) config.maxTicks = root.At("max_ticks").Int(0, INT64_MAX / 2);
     if (root.Has("max_turns")) config.maxTurns = root.At("max_turns").Int(0, INT64_MAX / 2);
+    if (root.Has("max_calls")) config.maxCalls = root.At("max_calls").Int(0, INT64_MAX / 2);
+    if (root.Has("max_report_bytes"))
+        config.maxReportBytes = root.At("max_report_bytes").Int(0, INT64_MAX / 2);
     if (root.Has("composite")) ReadComposite(root.At("composite"), config);
+    if (root.Has("snapshots") && root.At("snapshots").List() > MaxSnapshots)
+        root.At("snapshots").Fail("more than " + std::to_string(MaxSnapshots) + " snapshots");
     if (root.Has("snapshots")) ReadSnapshots(root.At("snapshots"), names, config);
     if (root.Has("open_window_fails")) config.openWindowFails = root.At("open_window_fails").Bool();
     return config;

@@ -181,6 +181,9 @@ void ReadEvents(const Field &events, const SceneNames &names, sim::Config &confi
 
 void ReadSnapshots(const Field &snapshots, const SceneNames &names, sim::Config &config)
 {
+    // Each snapshot is kept in memory until the run ends.
+    constexpr int64_t MaxSnapshotPixels = int64_t{1} << 28;
+    int64_t pixels = 0;
     std::set<std::string> files;
     for (std::size_t i = 0; i < snapshots.List(); i++) {
         Field f = snapshots.At(i);
@@ -211,6 +214,11 @@ void ReadSnapshots(const Field &snapshots, const SceneNames &names, sim::Config 
                 f.At("screen").Fail("the window is on another screen");
             s.screen = own;
         }
+        for (const sim::ScreenSpec &screen : config.screens)
+            if (screen.name == s.screen) pixels += int64_t{screen.width} * screen.height;
+        if (pixels > MaxSnapshotPixels)
+            f.Fail("more than " + std::to_string(MaxSnapshotPixels) +
+                   " pixels in all snapshots, each counted as its whole screen");
         config.snapshots.push_back(std::move(s));
     }
 }

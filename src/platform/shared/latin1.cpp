@@ -22,14 +22,24 @@ std::string Latin1ToUtf8(std::string_view bytes)
 
 namespace {
 
-// Length of the sequence a lead byte announces, 0 for a byte that leads none.
-int SequenceLength(unsigned char lead)
+// The bytes a well-formed sequence may hold after its lead, as the lead
+// allows them: the narrow ranges after E0, ED, F0 and F4 shut out overlong
+// forms, surrogates and values past U+10FFFF.  Length 0: not a lead.
+struct Lead {
+    int length;
+    unsigned char low, high;  // the second byte's range
+};
+
+Lead LeadOf(unsigned char c)
 {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
+    if (c >= 0xC2 && c <= 0xDF) return {2, 0x80, 0xBF};
+    if (c == 0xE0) return {3, 0xA0, 0xBF};
+    if (c == 0xED) return {3, 0x80, 0x9F};
+    if (c >= 0xE1 && c <= 0xEF) return {3, 0x80, 0xBF};
+    if (c == 0xF0) return {4, 0x90, 0xBF};
+    if (c >= 0xF1 && c <= 0xF3) return {4, 0x80, 0xBF};
+    if (c == 0xF4) return {4, 0x80, 0x8F};
+    return {0, 0, 0};
 }
 
 }  // namespace
@@ -41,26 +51,26 @@ std::string Utf8ToLatin1(std::string_view utf8)
     std::size_t i = 0;
     while (i < utf8.size()) {
         unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        int length = SequenceLength(lead);
-        if (length == 1) {
+        if (lead < 0x80) {
             out += static_cast<char>(lead);
             i++;
             continue;
         }
-        bool whole = length > 0 && i + static_cast<std::size_t>(length) <= utf8.size();
-        uint32_t code = length > 0 ? (lead & (0x7Fu >> length)) : 0;
-        for (int k = 1; whole && k < length; k++) {
-            unsigned char c = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            if ((c & 0xC0) != 0x80) whole = false;
+        Lead form = LeadOf(lead);
+        // The longest start of a well-formed sequence here is replaced by
+        // one '?' when it breaks off; a byte that starts none by its own.
+        uint32_t code = lead & (0x7Fu >> form.length);
+        std::size_t n = 1;
+        while (n < static_cast<std::size_t>(form.length) && i + n < utf8.size()) {
+            unsigned char c = static_cast<unsigned char>(utf8[i + n]);
+            unsigned char low = n == 1 ? form.low : 0x80, high = n == 1 ? form.high : 0xBF;
+            if (c < low || c > high) break;
             code = (code << 6) | (c & 0x3Fu);
+            n++;
         }
-        if (!whole) {
-            out += '?';
-            i++;
-            continue;
-        }
-        out += code <= 0xFF ? static_cast<char>(code) : '?';
-        i += static_cast<std::size_t>(length);
+        bool whole = form.length > 0 && n == static_cast<std::size_t>(form.length);
+        out += whole && code <= 0xFF ? static_cast<char>(code) : '?';
+        i += n;
     }
     return out;
 }

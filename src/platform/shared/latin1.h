@@ -10,8 +10,10 @@ namespace text {
 // Every byte becomes the code point of its value.
 std::string Latin1ToUtf8(std::string_view latin1);
 
-// A code point above U+00FF, and every byte of a malformed sequence,
-// becomes '?'.
+// A code point above U+00FF becomes '?', and so does each maximal piece of
+// ill-formed input: the longest start of a well-formed sequence, or else a
+// single byte.  Overlong forms, surrogates and values past U+10FFFF are
+// ill-formed.
 std::string Utf8ToLatin1(std::string_view utf8);
 
 }  // namespace text

@@ -75,6 +75,8 @@ struct Config {
     std::vector<EventSpec> events;
     int64_t maxTicks = 1000000;
     int64_t maxTurns = 100000;
+    int64_t maxCalls = 20000;  // calls recorded, when recording
+    int64_t maxReportBytes = 64 << 20;
     std::vector<uint64_t> compositeFailAt;
     uint32_t compositeCode = 5;
     int64_t maxSize = 16384;

@@ -60,7 +60,7 @@ void Platform::Remove(WinRecord &record)
     Relink(*record.screen);
     record.window.NextWindow = nullptr;
     if (ActiveWindow() == &record.window) SetActive(nullptr);
-    Repaint(*record.screen);
+    Repaint(*record.screen, PaintedArea(record.window));
 }
 
 void Platform::Relink(ScreenRecord &screen)
@@ -71,7 +71,12 @@ void Platform::Relink(ScreenRecord &screen)
             i + 1 < screen.stack.size() ? &screen.stack[i + 1]->window : nullptr;
 }
 
-void Platform::Repaint(ScreenRecord &screen) const { PaintScreen(screen); }
+void Platform::Repaint(ScreenRecord &screen, Area area) const { PaintScreen(screen, area); }
+
+void Platform::RepaintAll(ScreenRecord &screen) const
+{
+    PaintScreen(screen, {0, 0, screen.bitmap.width, screen.bitmap.height});
+}
 
 void Platform::SetActive(struct Window *window) { intuition_->node.ActiveWindow = window; }
 

@@ -1,6 +1,7 @@
 // The clock: every pause advances it and delivers the scene's events due.
 #include <algorithm>
 
+#include "platform/sim/paint.h"
 #include "platform/sim/sim.h"
 
 namespace sim {
@@ -58,9 +59,11 @@ void Platform::Deliver(const EventSpec &event)
         break;
     case Action::Move:
         if (WinRecord *w = EventWindow(event)) {
+            Area before = PaintedArea(w->window);
             w->window.LeftEdge = Clamp16(event.to[0]);
             w->window.TopEdge = Clamp16(event.to[1]);
-            Repaint(*w->screen);
+            Repaint(*w->screen, before);
+            Repaint(*w->screen, PaintedArea(w->window));
         }
         break;
     case Action::Resize:
@@ -72,10 +75,12 @@ void Platform::Deliver(const EventSpec &event)
     case Action::CloseWindow:
         if (WinRecord *w = EventWindow(event)) Remove(*w);
         break;
-    case Action::OpenWindow:
+    case Action::OpenWindow: {
         OpenSceneWindow(event.window, true);
-        Repaint(*WinById(event.window.id)->screen);
+        WinRecord &opened = *WinById(event.window.id);
+        Repaint(*opened.screen, PaintedArea(opened.window));
         break;
+    }
     }
 }
 
@@ -86,9 +91,11 @@ void Platform::Resize(WinRecord &record, int32 width, int32 height)
         std::clamp<int64_t>(width, record.minWidth, std::max(record.minWidth, record.maxWidth));
     int64_t h =
         std::clamp<int64_t>(height, record.minHeight, std::max(record.minHeight, record.maxHeight));
+    Area before = PaintedArea(record.window);
     record.window.Width = Clamp16(std::max<int64_t>(w, 0));
     record.window.Height = Clamp16(std::max<int64_t>(h, 0));
-    Repaint(*record.screen);
+    Repaint(*record.screen, before);
+    Repaint(*record.screen, PaintedArea(record.window));
 }
 
 }  // namespace sim

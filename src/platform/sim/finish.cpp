@@ -15,7 +15,7 @@ void Platform::TakeShots(bool atExit)
         Area crop{0, 0, bitmap->width, bitmap->height};
         if (setup.window) {
             WinRecord *w = *setup.window == "mirror" ? Mirror() : WinById(*setup.window);
-            if (!w) {
+            if (!w || w->closed) {
                 Note(where, "window " + *setup.window + " is not open");
                 continue;
             }

@@ -43,35 +43,37 @@ uint32_t CardPixel(int x, int y, int w, int h)
     return CardPaper;
 }
 
-void PaintContent(raster::Image image, Area inner, Fill fill, uint32_t color)
+Area Meet(Area a, Area b) { return shared::Intersect(a, b); }
+bool IsEmpty(Area a) { return shared::Empty(a); }
+
+void PaintContent(raster::Image image, Area inner, Area clip, Fill fill, uint32_t color)
 {
     int w = inner.x1 - inner.x0, h = inner.y1 - inner.y0;
-    if (w <= 0 || h <= 0) return;
+    Area area = Meet(inner, clip);
+    if (w <= 0 || h <= 0 || IsEmpty(area)) return;
     if (fill == Fill::Color) {
-        raster::FillRect(image, inner, color);
+        raster::FillRect(image, area, color);
         return;
     }
-    int x0 = std::max(inner.x0, 0), x1 = std::min(inner.x1, image.width);
-    int y0 = std::max(inner.y0, 0), y1 = std::min(inner.y1, image.height);
-    for (int y = y0; y < y1; y++) {
+    for (int y = area.y0; y < area.y1; y++) {
         uint32_t *row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
-        for (int x = x0; x < x1; x++)
+        for (int x = area.x0; x < area.x1; x++)
             row[x] = ContentPixel(fill, color, x - inner.x0, y - inner.y0, w, h);
     }
 }
 
-void PaintWindow(raster::Image image, const WinRecord &record)
+void PaintWindow(raster::Image image, const WinRecord &record, Area clip)
 {
     const struct Window &w = record.window;
     Area outer = OuterArea(w);
-    raster::FillRect(image, outer, FrameColor);
+    raster::FillRect(image, Meet(outer, clip), FrameColor);
     Area bar = outer;
     bar.y1 = outer.y0 + std::max(0, static_cast<int>(w.BorderTop));
-    raster::FillRect(image, bar, TitleBarColor);
+    raster::FillRect(image, Meet(bar, clip), TitleBarColor);
     if (record.program)
-        raster::FillRect(image, InnerArea(w), 0);
+        raster::FillRect(image, Meet(InnerArea(w), clip), 0);
     else
-        PaintContent(image, InnerArea(w), record.fill, record.color);
+        PaintContent(image, InnerArea(w), clip, record.fill, record.color);
 }
 
 }  // namespace
@@ -91,11 +93,66 @@ uint32_t ContentPixel(Fill fill, uint32_t color, int x, int y, int w, int h)
     return color;
 }
 
-void PaintScreen(ScreenRecord &screen)
+Area PaintedArea(const struct Window &w)
+{
+    // Negative borders put the inner area outside the outer one, a top
+    // border taller than the window its title bar.
+    Area area = OuterArea(w), inner = InnerArea(w);
+    area.y1 = std::max(area.y1, area.y0 + static_cast<int>(w.BorderTop));
+    if (IsEmpty(area)) area = {};
+    if (IsEmpty(inner)) return area;
+    if (IsEmpty(area)) return inner;
+    return {std::min(area.x0, inner.x0), std::min(area.y0, inner.y0), std::max(area.x1, inner.x1),
+            std::max(area.y1, inner.y1)};
+}
+
+namespace {
+
+// Takes cut out of the region, leaving up to four pieces of each piece it
+// meets.
+void Subtract(std::vector<Area> &region, std::vector<Area> &scratch, Area cut)
+{
+    if (IsEmpty(cut)) return;
+    scratch.clear();
+    for (const Area &p : region) {
+        if (IsEmpty(Meet(p, cut))) {
+            scratch.push_back(p);
+            continue;
+        }
+        int y0 = std::max(p.y0, cut.y0), y1 = std::min(p.y1, cut.y1);
+        if (p.y0 < cut.y0) scratch.push_back({p.x0, p.y0, p.x1, cut.y0});
+        if (cut.y1 < p.y1) scratch.push_back({p.x0, cut.y1, p.x1, p.y1});
+        if (p.x0 < cut.x0) scratch.push_back({p.x0, y0, cut.x0, y1});
+        if (cut.x1 < p.x1) scratch.push_back({cut.x1, y0, p.x1, y1});
+    }
+    region.swap(scratch);
+}
+
+}  // namespace
+
+void PaintScreen(ScreenRecord &screen, Area clip)
 {
     raster::Image image = screen.bitmap.Image();
-    raster::FillRect(image, {0, 0, image.width, image.height}, screen.color);
-    for (auto it = screen.stack.rbegin(); it != screen.stack.rend(); ++it) PaintWindow(image, **it);
+    clip = Meet(clip, {0, 0, image.width, image.height});
+    if (IsEmpty(clip)) return;
+    // Front to back, each window painting only what no window before it
+    // painted, so that a pixel is written about once however deep the
+    // stack: the result is the same as painting back to front.
+    std::vector<Area> &uncovered = screen.uncovered;
+    uncovered.assign(1, clip);
+    for (WinRecord *record : screen.stack) {
+        if (uncovered.empty()) break;
+        const struct Window &w = record->window;
+        if (IsEmpty(Meet(PaintedArea(w), clip))) continue;
+        for (const Area &piece : uncovered)
+            if (!IsEmpty(Meet(piece, PaintedArea(w)))) PaintWindow(image, *record, piece);
+        Area outer = OuterArea(w), bar = outer, inner = InnerArea(w);
+        bar.y1 = outer.y0 + std::max(0, static_cast<int>(w.BorderTop));
+        Subtract(uncovered, screen.pieces, outer);
+        Subtract(uncovered, screen.pieces, bar);
+        Subtract(uncovered, screen.pieces, inner);
+    }
+    for (const Area &piece : uncovered) raster::FillRect(image, piece, screen.color);
 }
 
 }  // namespace sim

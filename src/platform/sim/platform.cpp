@@ -83,7 +83,7 @@ Platform::Platform(Config config)
     for (const WindowSpec &setup : config_.windows) OpenSceneWindow(setup, false);
     if (config_.active)
         if (WinRecord *w = WinById(*config_.active)) SetActive(&w->window);
-    for (auto &screen : screens_) Repaint(*screen);
+    for (auto &screen : screens_) RepaintAll(*screen);
 
     for (const EventSpec &event : config_.events)
         (event.afterTurn ? byTurn_ : byTick_).push_back(&event);
@@ -116,6 +116,9 @@ IfaceRecord &Platform::AddInterface(AnyInterface object, LibRecord &library, std
 CallEntry Platform::Begin(const struct Interface *via, const char *call)
 {
     call_ = call;
+    // A run that records is bounded by what it records, not only by time.
+    if (recorder_.On() && static_cast<int64_t>(recorder_.Calls().size()) >= config_.maxCalls)
+        throw RunLimit("the run passed max_calls (" + std::to_string(config_.maxCalls) + ")");
     IfaceRecord *record = IfaceOf(via);
     CallEntry entry = recorder_.Call(record ? std::string_view(record->reported) : "unknown", call);
     if (!record)

@@ -71,6 +71,9 @@ struct IfaceRecord {
     }
 };
 
+// A rectangle in screen pixels.
+using Area = shared::Rect;
+
 struct ScreenRecord {
     std::string name;      // ISO-8859-1
     std::string reported;  // "screen:NAME"
@@ -79,7 +82,8 @@ struct ScreenRecord {
     struct Screen screen {};
     struct BitMap bitmap;
     int locks = 0;
-    std::vector<WinRecord *> stack;  // head (frontmost) first
+    std::vector<WinRecord *> stack;       // head (frontmost) first
+    std::vector<Area> uncovered, pieces;  // a repaint's working space, kept
 };
 
 struct WinRecord {
@@ -102,9 +106,6 @@ inline int16 Clamp16(int64_t value)
 {
     return static_cast<int16>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
 }
-
-// A rectangle in screen pixels.
-using Area = shared::Rect;
 
 inline Area OuterArea(const Window &w)
 {

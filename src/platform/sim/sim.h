@@ -118,7 +118,9 @@ private:
     void Insert(WinRecord &record, bool front);
     void Remove(WinRecord &record);
     void Relink(ScreenRecord &screen);
-    void Repaint(ScreenRecord &screen) const;
+    // Repaints what a change of a window's area uncovered or covered.
+    void Repaint(ScreenRecord &screen, Area area) const;
+    void RepaintAll(ScreenRecord &screen) const;
     void SetActive(struct Window *window);
     // The program's window while it is open.
     WinRecord *Mirror() const;

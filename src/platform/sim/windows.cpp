@@ -1,6 +1,7 @@
 // Public screens and the program's own windows.
 #include <algorithm>
 
+#include "platform/sim/paint.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/tags.h"
 
@@ -89,7 +90,7 @@ struct Window *Platform::OpenWindowTags(const struct TagItem *tags)
     }
     Insert(r, true);
     if (Number(tags, WA_Activate, 0) != 0 || (flags & WFLG_ACTIVATE)) SetActive(&w);
-    Repaint(screen);
+    Repaint(screen, PaintedArea(w));
     return &w;
 }
 

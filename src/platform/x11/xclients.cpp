@@ -1,5 +1,6 @@
 #include "platform/x11/xclients.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/x11/text.h"
@@ -7,16 +8,21 @@
 
 namespace qmx {
 
-namespace {
-
-std::vector<XWin> Longs(const Property &p)
+std::vector<XWin> PropertyLongs(const Property &p)
 {
     std::vector<XWin> out;
-    if (p.format != 32 || p.items == 0) return out;
-    out.resize(p.items);
-    std::memcpy(out.data(), p.bytes.data(), p.items * sizeof(long));
+    if (p.format != 32) return out;
+    // An empty list is common (a window manager with no clients yet).
+    const std::size_t n = std::min<std::size_t>(p.items, p.bytes.size() / sizeof(long));
+    for (std::size_t i = 0; i < n; i++) {
+        long item;
+        std::memcpy(&item, p.bytes.data() + i * sizeof item, sizeof item);
+        out.push_back(static_cast<XWin>(item));
+    }
     return out;
 }
+
+namespace {
 
 // An EWMH window manager names a check window that names itself.
 bool HasEwmhManager(XState &x)
@@ -107,7 +113,7 @@ std::vector<XWin> ListClients(Conn &conn)
     XState &x = conn.X();
     if (HasEwmhManager(x)) {
         Property list = ReadProperty(x, x.root, x.atoms.netClientList);
-        if (list.type != None) return Longs(list);
+        if (list.type != None) return PropertyLongs(list);
     }
     return ScanTopLevels(x);
 }
@@ -123,7 +129,7 @@ std::optional<ClientInfo> ReadClient(Conn &conn, XWin client)
 
     ClientInfo info;
     info.inner = {rx, ry, a.width, a.height};
-    std::vector<XWin> extents = Longs(ReadProperty(x, client, x.atoms.netFrameExtents));
+    std::vector<XWin> extents = PropertyLongs(ReadProperty(x, client, x.atoms.netFrameExtents));
     if (extents.size() >= 4) {
         info.frame = {(int)extents[0], (int)extents[1], (int)extents[2], (int)extents[3]};
     } else {

@@ -38,7 +38,9 @@ void Key(XKeyEvent &e, Event &out)
     out.latin1 = n == 1 ? (unsigned char)text[0] : -1;
 }
 
-void Translate(XState &x, XEvent &e, Event &out)
+}  // namespace
+
+void TranslateEvent(XState &x, XEvent &e, Event &out)
 {
     switch (e.type) {
     case ConfigureNotify:
@@ -105,8 +107,6 @@ void Translate(XState &x, XEvent &e, Event &out)
     }
 }
 
-}  // namespace
-
 bool PeekEvent(Conn &conn, Event &out)
 {
     XState &x = conn.X();
@@ -118,7 +118,7 @@ bool PeekEvent(Conn &conn, Event &out)
     if (e.type == GenericEvent)
         out.kind = EventKind::Other;
     else
-        Translate(x, e, out);
+        TranslateEvent(x, e, out);
     return true;
 }
 
@@ -129,7 +129,7 @@ void NextEvent(Conn &conn, Event &out)
     XNextEvent(x.dpy, &e);
     out = Event{};
     if (e.type != GenericEvent) {
-        Translate(x, e, out);
+        TranslateEvent(x, e, out);
         return;
     }
     XGenericEventCookie &cookie = e.xcookie;

@@ -7,9 +7,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/x11/xconn.h"
 
 namespace qmx {
+
+struct Event;
 
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, utf8String;
@@ -57,7 +62,13 @@ struct Property {
     unsigned long items = 0;
 };
 Property ReadProperty(XState &x, ::Window w, Atom name);
+// The items of a property of format 32, as many as its bytes hold; none
+// for another format.
+std::vector<XWin> PropertyLongs(const Property &p);
 // The first item of a property of format 32, or fallback.
 unsigned long PropertyLong(XState &x, ::Window w, Atom name, unsigned long fallback);
+
+// The record of one X event; a key event also asks the display's keymap.
+void TranslateEvent(XState &x, XEvent &e, Event &out);
 
 }  // namespace qmx
