@@ -50,6 +50,8 @@ void Platform::Pump()
     if (!conn) return;
     Event e;
     while (NextEvent(*conn, e)) {
+        if (sources) sources->OnEvent(e);
+        if (frames) frames->OnEvent(e);
         if (IsInput(e.kind)) {
             WindowRecord *w = tracker->Live(e.window);
             if (w && w->own) Input(*this, *w, e);
@@ -58,6 +60,7 @@ void Platform::Pump()
         }
     }
     tracker->Settle([&](WindowRecord &w) { Post(*this, w, IDCMP_NEWSIZE, 0, 0); });
+    PrintStatsNow(*this);
 }
 
 void Platform::Wait(int32 ticks)

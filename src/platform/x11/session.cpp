@@ -9,21 +9,6 @@
 
 namespace qmx {
 
-namespace {
-
-void PrintStats(const Platform &p)
-{
-    const char *want = std::getenv("QUADMIRROR_STATS");
-    if (!want || std::strcmp(want, "1") != 0) return;
-    const double seconds = std::chrono::duration<double>(p.stats.last - p.stats.first).count();
-    const double fps = p.stats.frames > 1 && seconds > 0 ? (double)(p.stats.frames - 1) / seconds : 0;
-    std::fprintf(stderr, "quadmirror stats: frames %lu seconds %.3f fps %.2f path %s dropped %lu\n",
-                 p.stats.frames, seconds, fps, p.drawer ? p.drawer->Name() : "none",
-                 p.stats.dropped);
-}
-
-}  // namespace
-
 Session::Session()
 {
     // A server that dies mid-write must end in the lost-connection line,

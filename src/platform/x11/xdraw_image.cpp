@@ -1,4 +1,4 @@
-// The client-side way: the source area fetched from the root, the triangles
+// The client-side way: the source area fetched from the source drawable, the triangles
 // drawn here by the software compositor in bands over a few threads, the
 // result sent to the window.
 #include <algorithm>
@@ -42,7 +42,7 @@ raster::Rect Union(raster::Rect a, raster::Rect b)
 }
 
 // The source pixels the triangles reach, with a pixel more around for the
-// filter, within the root; never empty, so that positions off the screen
+// filter, within the drawable; never empty, so that positions beyond it
 // clamp to its nearest edge.
 raster::Rect SourceArea(const raster::TexVertex *v, std::size_t count, int rootW, int rootH)
 {
@@ -82,6 +82,7 @@ public:
     }
 
     const char *Name() const override { return shared_ ? "shm" : "image"; }
+    int Threads() const override { return bands_.Threads(); }
 
     bool Fill(XWin window, int width, int height, raster::Rect r, uint32_t rgb) override
     {
@@ -97,11 +98,11 @@ public:
     {
         Target *t = TargetFor(job.window, job.width, job.height);
         if (!t) return false;
-        const raster::Rect area = SourceArea(job.vertices, job.count, conn_.ScreenWidth(), conn_.ScreenHeight());
+        const raster::Rect area = SourceArea(job.vertices, job.count, job.source.width, job.source.height);
         if (!source_.Resize(area.x1 - area.x0, area.y1 - area.y0)) return false;
         // A fetch waits for its reply, so every earlier write has been read
         // by the server by the time it returns.
-        if (!source_.ReadRoot(area.x0, area.y0)) return false;
+        if (!source_.Read(job.source.drawable, area.x0, area.y0)) return false;
         t->sending = false;
 
         local_.assign(job.vertices, job.vertices + job.count);

@@ -19,6 +19,8 @@ enum class EventKind {
     Motion,
     Close,       // the window manager asks the window to close
     Exposed,     // the last of a series
+    Damaged,     // a watched drawable changed: x, y, width, height say where
+    Visibility,  // state: 0 unobscured, 1 partly, 2 wholly obscured
 };
 
 enum class Prop { Other, Name, FrameExtents, ClientList, ActiveWindow, WmState };

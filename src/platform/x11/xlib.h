@@ -26,6 +26,8 @@ struct XState {
     int width = 0, height = 0;
     Atoms atoms{};
     Time lastTime = CurrentTime;  // the latest server time seen in an event
+    bool composite = false;       // windows' own pixmaps can be named
+    int damageEvent = -1;         // the Damage extension's first event, -1 without it
 };
 
 // Notes the X errors of a stretch of requests.
