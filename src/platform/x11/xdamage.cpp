@@ -49,10 +49,11 @@ void DamageWatch::Unwatch(XWin drawable)
 {
     auto it = watched_.find(drawable);
     if (it == watched_.end()) return;
-    // Destroying the damage of a window that is gone fails harmlessly.
     XDamageDestroy(conn_.X().dpy, it->second.damage);
     watched_.erase(it);
 }
+
+void DamageWatch::Gone(XWin drawable) { watched_.erase(drawable); }
 
 void DamageWatch::OnDamage(XWin drawable, Box area)
 {

@@ -24,6 +24,8 @@ public:
     // Starts or stops watching a window (the root: the whole screen).
     void Watch(XWin drawable);
     void Unwatch(XWin drawable);
+    // The window was destroyed, and its damage with it.
+    void Gone(XWin drawable);
 
     // Takes one damage report.
     void OnDamage(XWin drawable, Box area);

@@ -197,13 +197,16 @@ struct SourceReader::Impl {
         case EventKind::Damaged:
             damage.OnDamage(e.window, {e.x, e.y, e.width, e.height});
             break;
+        case EventKind::Destroy:
+            // The server freed its damage; destroying it again would fail.
+            damage.Gone(e.window);
+            [[fallthrough]];
         case EventKind::Reparent:
             if (source && e.window == source->Window()) topLevel = 0;
             [[fallthrough]];
         case EventKind::Map:
         case EventKind::Unmap:
         case EventKind::Configure:
-        case EventKind::Destroy:
             overlaysStale = true;
             if (source && e.window == source->Window()) source->MarkStale();
             if (auto it = overlayPixmaps.find(e.window); it != overlayPixmaps.end()) it->second->MarkStale();
