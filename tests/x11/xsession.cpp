@@ -86,7 +86,9 @@ bool XSession::StartServer(const ServerOptions &o)
         server_.reset();
         return false;
     }
-    display_ = ":" + std::to_string(std::atoi(out.c_str() + digits));
+    // Appended, not concatenated: GCC 12 sees a false overlap in ":" + s at -O3.
+    display_ = ":";
+    display_ += std::to_string(std::atoi(out.c_str() + digits));
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -66,8 +67,16 @@ public:
         const Picture dst = PictureOf(job.window);
         XRectangle clip{(short)job.clip.x0, (short)job.clip.y0, (unsigned short)(job.clip.x1 - job.clip.x0),
                         (unsigned short)(job.clip.y1 - job.clip.y0)};
-        XRenderSetPictureClipRectangles(x.dpy, dst, 0, 0, &clip, 1);
+        // Sent only when it changes: at hundreds of frames a second every
+        // request counts.
+        Clip &kept = clips_[job.window];
+        if (!kept.set || kept.rect.x != clip.x || kept.rect.y != clip.y || kept.rect.width != clip.width ||
+            kept.rect.height != clip.height) {
+            XRenderSetPictureClipRectangles(x.dpy, dst, 0, 0, &clip, 1);
+            kept = {true, clip};
+        }
         const Picture src = job.source.picture;
+        if (src != sampled_.picture) sampled_ = {src};
 
         const raster::TexVertex *v = job.vertices;
         std::size_t i = 0;
@@ -91,6 +100,7 @@ public:
     void Forget(XWin window) override
     {
         std::erase_if(fills_, [&](const PendingFill &f) { return f.window == window; });
+        clips_.erase(window);
         auto it = pictures_.find(window);
         if (it == pictures_.end()) return;
         XRenderFreePicture(conn_.X().dpy, it->second);
@@ -114,6 +124,7 @@ private:
             XRenderPictureAttributes attrs{};
             attrs.clip_mask = None;
             XRenderChangePicture(x.dpy, dst, CPClipMask, &attrs);
+            clips_[f.window].set = false;
             XRenderColor color{(unsigned short)(((f.rgb >> 16) & 0xFF) * 257),
                                (unsigned short)(((f.rgb >> 8) & 0xFF) * 257),
                                (unsigned short)((f.rgb & 0xFF) * 257), 0xFFFF};
@@ -145,8 +156,17 @@ private:
         XTransform t{{{Fixed(copy ? 1 : m.a), Fixed(copy ? 0 : m.b), Fixed(copy ? 0 : m.c)},
                       {Fixed(copy ? 0 : m.d), Fixed(copy ? 1 : m.e), Fixed(copy ? 0 : m.f)},
                       {0, 0, XDoubleToFixed(1)}}};
-        XRenderSetPictureTransform(x.dpy, src, &t);
-        XRenderSetPictureFilter(x.dpy, src, bilinear && !copy ? FilterBilinear : FilterNearest, nullptr, 0);
+        // Nothing else gives a source picture a transform or a filter.
+        const bool filtered = bilinear && !copy;
+        if (!sampled_.set || std::memcmp(&sampled_.transform, &t, sizeof t) != 0) {
+            XRenderSetPictureTransform(x.dpy, src, &t);
+            sampled_.transform = t;
+        }
+        if (!sampled_.set || sampled_.filtered != filtered) {
+            XRenderSetPictureFilter(x.dpy, src, filtered ? FilterBilinear : FilterNearest, nullptr, 0);
+            sampled_.filtered = filtered;
+        }
+        sampled_.set = true;
 
         if (rect) {
             XRenderComposite(x.dpy, PictOpSrc, src, None, dst, upright.x0 + dx, upright.y0 + dy, 0, 0,
@@ -175,6 +195,18 @@ private:
     XRenderPictFormat *format_;
     XRenderPictFormat *a8_;
     std::unordered_map<XWin, Picture> pictures_;
+    struct Clip {
+        bool set = false;
+        XRectangle rect{};
+    };
+    std::unordered_map<XWin, Clip> clips_;
+    // What the source picture was last given.
+    struct Sampled {
+        Picture picture = None;
+        bool set = false;
+        XTransform transform{};
+        bool filtered = false;
+    } sampled_;
     std::vector<XTriangle> triangles_;
     std::vector<PendingFill> fills_;
 };

@@ -27,13 +27,6 @@ struct Overlay {
     Box outer;  // border included, root pixels
 };
 
-void Plain(Display *dpy, ::Picture picture)
-{
-    XTransform identity{{{XDoubleToFixed(1), 0, 0}, {0, XDoubleToFixed(1), 0}, {0, 0, XDoubleToFixed(1)}}};
-    XRenderSetPictureTransform(dpy, picture, &identity);
-    XRenderSetPictureFilter(dpy, picture, FilterNearest, nullptr, 0);
-}
-
 }  // namespace
 
 struct SourceReader::Impl {
@@ -140,15 +133,13 @@ struct SourceReader::Impl {
         }
         if (stagedVersion != version) {
             stagedVersion = version;
-            Plain(x.dpy, source->Picture());
             const int b = source->Border();
-            XRenderComposite(x.dpy, PictOpSrc, source->Picture(), None, stagingPicture, b, b, 0, 0, 0, 0,
+            XRenderComposite(x.dpy, PictOpSrc, source->PlainPicture(), None, stagingPicture, b, b, 0, 0, 0, 0,
                              (unsigned)w, (unsigned)h);
             for (const Overlay &o : overlays) {
                 const WindowPixmap &p = *overlayPixmaps[o.window];
                 if (!p.Ready()) continue;
-                Plain(x.dpy, p.Picture());
-                XRenderComposite(x.dpy, p.HasAlpha() ? PictOpOver : PictOpSrc, p.Picture(), None,
+                XRenderComposite(x.dpy, p.HasAlpha() ? PictOpOver : PictOpSrc, p.PlainPicture(), None,
                                  stagingPicture, 0, 0, 0, 0, o.outer.x - area.x, o.outer.y - area.y,
                                  (unsigned)o.outer.w, (unsigned)o.outer.h);
             }

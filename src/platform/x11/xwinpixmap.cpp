@@ -20,8 +20,9 @@ void WindowPixmap::Release()
 {
     XState &x = conn_.X();
     if (picture_) XRenderFreePicture(x.dpy, picture_);
+    if (plain_) XRenderFreePicture(x.dpy, plain_);
     if (pixmap_) XFreePixmap(x.dpy, pixmap_);
-    picture_ = None;
+    picture_ = plain_ = None;
     pixmap_ = None;
 }
 
@@ -45,6 +46,7 @@ void WindowPixmap::Update()
     // Filtered samples at the edge take the edge's own colour.
     attrs.repeat = RepeatPad;
     picture_ = XRenderCreatePicture(x.dpy, pixmap_, format, CPRepeat, &attrs);
+    plain_ = XRenderCreatePicture(x.dpy, pixmap_, format, 0, nullptr);
     border_ = a.border_width;
     width_ = a.width;
     height_ = a.height;

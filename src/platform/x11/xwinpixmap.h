@@ -30,7 +30,10 @@ public:
     // Whether there is a picture at all.
     bool Ready() const { return picture_ != None; }
     ::Pixmap Drawable() const { return pixmap_; }
+    // The drawing may give this one a transform and a filter; the other
+    // always reads pixel for pixel.
     ::Picture Picture() const { return picture_; }
+    ::Picture PlainPicture() const { return plain_; }
     // The pixmap holds the border too: the client area starts at
     // (Border(), Border()).
     int Border() const { return border_; }
@@ -49,7 +52,7 @@ private:
     ::Window window_;
     bool stale_ = true;
     ::Pixmap pixmap_ = None;
-    ::Picture picture_ = None;
+    ::Picture picture_ = None, plain_ = None;
     int border_ = 0, width_ = 0, height_ = 0;
     bool alpha_ = false, screenLike_ = false;
     uint64_t generation_ = 0;
