@@ -100,11 +100,16 @@ struct Session {
 void ExpectCopyOfScreen(XTools &x, MirrorRun &run, WindowId source, const char *when)
 {
     SCOPED_TRACE(when);
-    const std::optional<Rect> from = x.Geometry(source);
-    ASSERT_TRUE(from);
+    // Read again while waiting: a window mapped again may still be
+    // settling where the manager puts it.
+    std::optional<Rect> from;
     ASSERT_TRUE(run.WaitForTitle([&](const Status &s) {
-        return s.x == from->x && s.y == from->y && s.w == from->w && s.h == from->h;
-    })) << x.Text(run.Window(), "WM_NAME").value_or("(none)");
+        from = x.Geometry(source);
+        return from && s.x == from->x && s.y == from->y && s.w == from->w && s.h == from->h;
+    })) << x.Text(run.Window(), "WM_NAME").value_or("(none)") << " vs "
+        << (from ? std::to_string(from->x) + " " + std::to_string(from->y) + " " + std::to_string(from->w) + "x" +
+                       std::to_string(from->h)
+                 : std::string("no geometry"));
     Settle();
     const std::optional<Picture> shot = x.Screenshot();
     const std::optional<Rect> mirror = run.Inner();

@@ -196,6 +196,11 @@ struct SourceReader::Impl {
             if (source && e.window == source->Window()) topLevel = 0;
             [[fallthrough]];
         case EventKind::Map:
+            // A window becomes viewable when its last unmapped ancestor (a
+            // frame) is mapped: named again after any map.
+            if (source) source->MarkStale();
+            for (auto &entry : overlayPixmaps) entry.second->MarkStale();
+            [[fallthrough]];
         case EventKind::Unmap:
         case EventKind::Configure:
             overlaysStale = true;
