@@ -1,6 +1,6 @@
 // A still source costs no pixels: the composites sent stop growing while
 // nothing changes (the program's own count on QUADMIRROR_STATS=1), and a
-// change shows within two frames.
+// change shows within two frames; a hidden mirror costs none either.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +116,47 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
     const std::optional<Counts> exposed = WaitForFrames(run.Process(), after->frames + 2);
     ASSERT_TRUE(exposed);
     EXPECT_EQ(exposed->sent, after->sent);
+}
+
+// A minimised mirror sends nothing, however its source changes; shown
+// again, it shows the source as it is now.
+TEST(HiddenMirrorTest, SendsNothingWhileMinimised)
+{
+    QM_REQUIRE_X_TOOLS();
+    XSession session(ServerOptions{1280, 800, true, true});
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    // An xterm that counts on, a line every tenth of a second.
+    session.Start({"xterm", "-geometry", "40x10+40+60", "-e", "sh", "-c",
+                   "i=0; while :; do i=$((i+1)); echo $i; sleep 0.1; done"});
+    const std::optional<WindowId> xterm = x.FindClass("XTerm");
+    ASSERT_TRUE(xterm);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::optional<Rect> source = x.Geometry(*xterm);
+    ASSERT_TRUE(source);
+
+    Env env;
+    env.set.push_back({"QUADMIRROR_STATS", "1"});
+    MirrorRun run(session, {std::to_string(source->w), std::to_string(source->h), "0", "50"}, env);
+    std::string why;
+    ASSERT_TRUE(run.Begin(*xterm, &why)) << why;
+    const std::optional<Counts> shown = WaitForFrames(run.Process(), 3);
+    ASSERT_TRUE(shown) << run.Process().Err();
+    const std::optional<Counts> changing = WaitForFrames(run.Process(), shown->frames + 2);
+    ASSERT_TRUE(changing);
+    ASSERT_GT(changing->sent, shown->sent) << "the counting xterm sent nothing";
+
+    ASSERT_TRUE(x.Minimize(run.Window()));
+    const std::optional<Counts> hidden = WaitForFrames(run.Process(), changing->frames + 2);
+    ASSERT_TRUE(hidden);
+    const std::optional<Counts> later = WaitForFrames(run.Process(), hidden->frames + 3);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->sent, hidden->sent) << "pixels sent into a minimised mirror";
+
+    ASSERT_TRUE(x.Activate(run.Window()));
+    const std::optional<Counts> back = WaitForFrames(run.Process(), later->frames + 2);
+    ASSERT_TRUE(back);
+    EXPECT_GT(back->sent, later->sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StillSourceTest,

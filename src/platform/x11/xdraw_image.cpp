@@ -30,6 +30,11 @@ struct Target {
     PixelImage image;
     bool sending = false;  // a write the server may not have read yet
     raster::Rect unsent;   // filled here, not yet written
+    struct Fill {
+        raster::Rect rect;
+        uint32_t rgb;
+    };
+    std::vector<Fill> fills;  // not yet made in the picture
 };
 
 bool Empty(raster::Rect r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
@@ -88,8 +93,8 @@ public:
     {
         Target *t = TargetFor(window, width, height);
         if (!t) return false;
-        Settle(*t);
-        raster::FillRect(t->image.View(), r, rgb);
+        // Made with the next composite, over the threads it draws on.
+        t->fills.push_back({r, rgb});
         t->unsent = Union(t->unsent, r);
         return true;
     }
@@ -104,6 +109,7 @@ public:
         // by the server by the time it returns.
         if (!source_.Read(job.source.drawable, area.x0, area.y0)) return false;
         t->sending = false;
+        MakeFills(*t);
 
         local_.assign(job.vertices, job.vertices + job.count);
         for (raster::TexVertex &v : local_) {
@@ -123,6 +129,8 @@ public:
         for (auto &entry : targets_) {
             Target &t = *entry.second;
             if (Empty(t.unsent)) continue;
+            Settle(t);
+            MakeFills(t);
             t.image.Write(entry.first, gc_, t.unsent);
             t.unsent = {};
             t.sending = true;
@@ -165,6 +173,25 @@ private:
         if (!t.sending) return;
         conn_.Sync();
         t.sending = false;
+    }
+
+    void MakeFills(Target &t)
+    {
+        const raster::Image dst = t.image.View();
+        for (const Target::Fill &f : t.fills) {
+            const long pixels = (long)(f.rect.x1 - f.rect.x0) * (f.rect.y1 - f.rect.y0);
+            const int rows = f.rect.y1 - f.rect.y0;
+            const int count = pixels < kBandedPixels ? 1 : (rows + kBandRows - 1) / kBandRows;
+            bands_.Run(count, [&](int i) {
+                raster::Rect band = f.rect;
+                if (count > 1) {
+                    band.y0 = f.rect.y0 + i * kBandRows;
+                    band.y1 = std::min(f.rect.y1, band.y0 + kBandRows);
+                }
+                raster::FillRect(dst, band, f.rgb);
+            });
+        }
+        t.fills.clear();
     }
 
     void Draw(const raster::Image &dst, raster::Rect clip, bool bilinear)
