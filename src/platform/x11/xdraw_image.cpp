@@ -104,11 +104,22 @@ public:
         Target *t = TargetFor(job.window, job.width, job.height);
         if (!t) return false;
         const raster::Rect area = SourceArea(job.vertices, job.count, job.source.width, job.source.height);
-        if (!source_.Resize(area.x1 - area.x0, area.y1 - area.y0)) return false;
-        // A fetch waits for its reply, so every earlier write has been read
-        // by the server by the time it returns.
-        if (!source_.Read(job.source.drawable, area.x0, area.y0)) return false;
-        t->sending = false;
+        // The pixels fetched last time serve while the source has not
+        // changed (a still source being turned).
+        const bool fetched = read_.drawable == job.source.drawable && read_.version == job.source.version &&
+                             read_.area.x0 == area.x0 && read_.area.y0 == area.y0 && read_.area.x1 == area.x1 &&
+                             read_.area.y1 == area.y1;
+        if (fetched) {
+            Settle(*t);
+        } else {
+            read_ = {};
+            if (!source_.Resize(area.x1 - area.x0, area.y1 - area.y0)) return false;
+            // A fetch waits for its reply, so every earlier write has been
+            // read by the server by the time it returns.
+            if (!source_.Read(job.source.drawable, area.x0, area.y0)) return false;
+            read_ = {job.source.drawable, job.source.version, area};
+            t->sending = false;
+        }
         MakeFills(*t);
 
         local_.assign(job.vertices, job.vertices + job.count);
@@ -215,6 +226,11 @@ private:
     Conn &conn_;
     bool shared_;
     PixelImage source_;
+    struct Fetched {
+        XWin drawable = 0;
+        uint64_t version = 0;
+        raster::Rect area;
+    } read_;
     std::unordered_map<XWin, std::unique_ptr<Target>> targets_;
     std::vector<raster::TexVertex> local_;
     GC gc_ = nullptr;
