@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "qmsim/runner.h"
+#include "scene/runner.h"
 
 namespace {
 

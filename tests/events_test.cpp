@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "scene_helpers.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // with the fit that real frames left.
 #include <gtest/gtest.h>
 
-#include "scene_helpers.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(ForwardTest, TheTableComesOutToThePixel)
         // on the centre.
         {"45", 164, 140, 322, 216},
     };
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         json scene = ForwardScene();
         scene["events"] = {Event(1, Move(c.x, c.y)), Event(2, {{"close", true}})};
         auto r = RunProgram(scene, {"320", "240", c.angle, "0", "1"});
@@ -63,6 +63,10 @@ TEST(ForwardTest, TheTableComesOutToThePixel)
         ASSERT_EQ(plots.size(), 2u) << label;  // the move and the close
         EXPECT_EQ(plots[0]["args"], json::array({"rport:src", c.fx, c.fy})) << label;
         EXPECT_TRUE(r.report["errors"].empty()) << label << r.report["errors"].dump();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.angle + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+        check(c);
     }
 }
 

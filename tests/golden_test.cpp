@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "qmsim/png.h"
+#include "scene/png.h"
 
 namespace {
 
@@ -62,13 +62,17 @@ TEST_P(GoldenTest, ReportAndPicturesMatch)
     for (const auto &[key, value] : expected.items()) EXPECT_EQ(report[key], value) << key;
     EXPECT_EQ(report.size(), expected.size());
 
-    for (const std::string &s : g.snapshots) {
+    auto check = [&](const std::string &s) {
         sim::Snapshot got = qmsim::ReadPng((out / s).string());
         sim::Snapshot want = qmsim::ReadPng((scenes / s).string());
         ASSERT_GT(want.width, 0) << s;
         EXPECT_EQ(got.width, want.width) << s;
         EXPECT_EQ(got.height, want.height) << s;
         EXPECT_TRUE(got.pixels == want.pixels) << s << " differs from its golden picture";
+    };
+    for (const std::string &s : g.snapshots) {
+        SCOPED_TRACE(s);
+        check(s);
     }
     fs::remove_all(out);
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/libraries.h"
-#include "scene_helpers.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ TEST(LibrariesTest, AFailingStepReleasesExactlyWhatWasObtained)
                  ex + "CloseLibrary base:utility.library",
                  ex + "CloseLibrary base:Picasso96API.library"})},
     };
-    for (const Partial &c : cases) {
+    auto check = [&](const Partial &c) {
         json scene = BaseScene();
         scene["libraries"] = c.libraries;
         scene["interfaces"] = c.interfaces;
@@ -140,6 +140,10 @@ TEST(LibrariesTest, AFailingStepReleasesExactlyWhatWasObtained)
         EXPECT_EQ(LibraryCalls(r.report), c.calls) << c.name;
         EXPECT_EQ(Lines(r.report).back(), "ERROR: Cant open a library ") << c.name;
         EXPECT_TRUE(r.report["errors"].empty()) << c.name << r.report["errors"].dump();
+    };
+    for (const Partial &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 

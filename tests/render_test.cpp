@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "scene_helpers.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 
@@ -135,11 +135,15 @@ TEST(RenderTest, AtFortyFiveTheCornersAreClearedAroundARhombus)
     };
     EXPECT_EQ(drawn(0, 0, 1, 0, kDstW), (std::vector<int>{kDstW / 2 - 1, kDstW / 2}));
     EXPECT_EQ(drawn(0, kDstH - 1, 1, 0, kDstW), (std::vector<int>{kDstW / 2 - 1, kDstW / 2}));
-    for (int x : {1, kDstW - 2}) {
+    auto check = [&](int x) {
         auto column = drawn(x, 0, 0, 1, kDstH);
         ASSERT_FALSE(column.empty()) << x;
         EXPECT_GE(column.front(), kDstH / 2 - 2) << x;
         EXPECT_LE(column.back(), kDstH / 2 + 1) << x;
+    };
+    for (int x : {1, kDstW - 2}) {
+        SCOPED_TRACE(x);
+        check(x);
     }
     // Inside it, the source's colour.
     for (auto [x, y] : {std::pair{kDstW / 2, 10}, {kDstW / 2, kDstH - 11}, {14, kDstH / 2},
@@ -183,7 +187,7 @@ TEST(RenderTest, AFailingCallPrintsTwoLinesAndEndsTheRun)
         {"injected", {{"fail_at", {2}}, {"code", 3}}, "3"},
         {"over the hardware limit", {{"max_size", 300}}, "4"},
     };
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         json scene = RenderScene("checker");
         scene["events"] = json::array();
         scene["composite"] = c.composite;
@@ -202,6 +206,10 @@ TEST(RenderTest, AFailingCallPrintsTwoLinesAndEndsTheRun)
         ASSERT_NE(at, names.end()) << c.name;
         EXPECT_EQ(*(at - 1), "SetWindowTitles") << c.name;
         EXPECT_EQ(r.report["exit_code"], 0) << c.name;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -238,7 +246,7 @@ TEST(TitleTest, TheWorkedStatusLines)
          "Quadmirror - B.Norvelle Win1:'Screen'0 at 0 0 (800 X 600) R:360\xB0 Skip:1/10",
          74},
     };
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         json scene = BaseScene();
         // The mirror heads the list, the window under test is position 1;
         // position 2 is another, so "W" twice lands on it.
@@ -257,6 +265,10 @@ TEST(TitleTest, TheWorkedStatusLines)
         ASSERT_EQ(titles.size(), 2u) << c.name;
         EXPECT_EQ(titles[1], c.line) << c.name;
         EXPECT_EQ(titles[1].size(), c.bytes) << c.name;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 

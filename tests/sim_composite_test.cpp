@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/raster/raster.h"
-#include "qmsim/machine.h"
+#include "driver/machine.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ TEST(CompositeTest, CopiesTexelsWithinTheDestinationRectangle)
         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 0, 0},
         {0, 0, -5, 64, 0, 0, 0, 0},
     };
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         qmsim::Machine m(Scene());
         Request r{.quad = {8, 8, 24, 24, 20, 10, 36, 26}, .x = c.x, .y = c.y, .width = c.width,
                   .height = c.height, .flags = 0};
@@ -161,6 +161,10 @@ TEST(CompositeTest, CopiesTexelsWithinTheDestinationRectangle)
                 uint32_t expected = inside ? m.Pixel("A", x + 12, y + 2) : 0;
                 ASSERT_EQ(m.Pixel("B", x, y), expected) << c.x << "," << c.width << " at " << x << "," << y;
             }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
+        check(c);
     }
 }
 
@@ -181,13 +185,17 @@ TEST(CompositeTest, ASourceThatIsTheDestinationIsReadAsItWas)
 // keeps the two colours, filtering blends them.
 TEST(CompositeTest, SrcFilterBlendsAndItsAbsencePicksTheNearest)
 {
-    for (uint32 flags : {0u, static_cast<uint32>(COMPFLAG_SrcFilter)}) {
+    auto check = [&](uint32 flags) {
         qmsim::Machine m(Scene());
         Request r{.quad = {0, 0, 64, 64, 8, 40, 24, 56}, .flags = flags};
         ASSERT_EQ(Composite(m, r), 0u);
         std::set<uint32_t> colours(Pixels(m, "B").begin(), Pixels(m, "B").end());
         EXPECT_TRUE(colours.count(0) && colours.count(0xFFFFFF)) << flags;
         EXPECT_EQ(colours.size() > 2, flags != 0) << flags;
+    };
+    for (uint32 flags : {0u, static_cast<uint32>(COMPFLAG_SrcFilter)}) {
+        SCOPED_TRACE(flags ? "filtered" : "nearest");
+        check(flags);
     }
 }
 

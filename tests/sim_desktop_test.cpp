@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/sim/paint.h"
-#include "qmsim/machine.h"
+#include "driver/machine.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ TEST(DesktopTest, OpeningTagsGiveTheWindowItsPlaceSizeAndKind)
         {"GZZ and focus by flags", {{WA_Flags, WFLG_GIMMEZEROZERO | WFLG_ACTIVATE}}, 0, 0, 160, 120, true, true},
         {"false tags", {{WA_GimmeZeroZero, 0}, {WA_Activate, 0}}, 0, 0, 160, 120, false, false},
     };
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         qmsim::Machine m(Scene());
         std::vector<struct TagItem> tags = c.tags;
         tags.push_back({TAG_DONE, 0});
@@ -180,6 +180,10 @@ TEST(DesktopTest, OpeningTagsGiveTheWindowItsPlaceSizeAndKind)
             EXPECT_EQ(m.Pixel("Workbench", x, y), 0xFFFFFFu) << c.name;
         }
         EXPECT_EQ(w->WScreen, m.platform().FindScreen("Workbench")) << c.name;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -231,7 +235,8 @@ TEST(PaintTest, Patterns)
         int x, y;
         uint32_t colour;
     } squares[] = {{0, 0, 0xFFFFFF}, {15, 15, 0xFFFFFF}, {16, 0, 0}, {0, 16, 0}, {16, 16, 0xFFFFFF}, {47, 3, 0xFFFFFF}};
-    for (const Square &s : squares) EXPECT_EQ(ContentPixel(Fill::Checker, 0, s.x, s.y, 64, 64), s.colour);
+    for (const Square &s : squares)
+        EXPECT_EQ(ContentPixel(Fill::Checker, 0, s.x, s.y, 64, 64), s.colour) << s.x << "," << s.y;
     EXPECT_EQ(ContentPixel(Fill::Color, 0x123456, 3, 3, 64, 64), 0x123456u);
 }
 

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "qmsim/machine.h"
+#include "driver/machine.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(WritePixelTest, OriginAndClipOfEachKindOfWindow)
         {"edge", 5, 5, -1},
         {"edge", 25, 5, 0, 5, 85},
     };
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         Fixture f;
         int32 result = f.m.set().gfx()->WritePixel(f.RPort(c.window), c.x, c.y);
         EXPECT_EQ(result, c.result) << c.window << " " << c.x << "," << c.y;
@@ -80,6 +80,10 @@ TEST(WritePixelTest, OriginAndClipOfEachKindOfWindow)
         const json &pixels = f.m.platform().Record().Pixels();
         ASSERT_EQ(pixels.size(), 1u);
         EXPECT_EQ(pixels[0], json({{"window", c.window}, {"x", c.x}, {"y", c.y}, {"tick", 0}}));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window << " " << c.x << "," << c.y);
+        check(c);
     }
 }
 
@@ -101,7 +105,7 @@ TEST(RectFillTest, FillsTheInclusiveRectangleWithinWhereTheRastPortDraws)
         {"edge", 0, 0, 100, 0, 0, 80, 20, 81},
     };
     const uint32 colour = 0x123456;
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         Fixture f;
         f.m.set().p96()->p96RectFill(f.RPort(c.window), c.minX, c.minY, c.maxX, c.maxY, colour);
         std::vector<std::pair<int, int>> expected;
@@ -109,6 +113,10 @@ TEST(RectFillTest, FillsTheInclusiveRectangleWithinWhereTheRastPortDraws)
             for (int x = c.x0; x < c.x1; x++) expected.push_back({x, y});
         EXPECT_EQ(f.Changed(), expected) << c.window << " " << c.minX << "," << c.minY;
         for (auto [x, y] : expected) ASSERT_EQ(f.m.Pixel("Workbench", x, y), colour);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window << " " << c.minX << "," << c.minY << " to " << c.maxX << "," << c.maxY);
+        check(c);
     }
 }
 

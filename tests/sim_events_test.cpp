@@ -4,8 +4,8 @@
 
 #include <tuple>
 
-#include "qmsim/machine.h"
-#include "qmsim/runner.h"
+#include "driver/machine.h"
+#include "scene/runner.h"
 
 namespace {
 

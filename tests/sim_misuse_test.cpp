@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "qmsim/machine.h"
-#include "qmsim/runner.h"
+#include "driver/machine.h"
+#include "scene/runner.h"
 
 namespace {
 
@@ -163,7 +163,7 @@ TEST(MisuseTest, EachMisuseIsCaughtAtItsCall)
          },
          "SetWindowTitles", "mirror is closed"},
     };
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         qmsim::RunResult r = RunStep(c.step);
         EXPECT_EQ(r.status, 3) << c.name;
         const json &errors = r.report["errors"];
@@ -172,6 +172,10 @@ TEST(MisuseTest, EachMisuseIsCaughtAtItsCall)
         EXPECT_NE(errors[0]["what"].get<std::string>().find(c.what), std::string::npos)
             << c.name << ": " << errors[0]["what"];
         EXPECT_NE(r.message.find(c.what), std::string::npos) << c.name << ": " << r.message;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -198,12 +202,16 @@ TEST(MisuseTest, WhatIsLeftAtExitIsCaught)
         {"a screen lock", [](Ctx &c) { c.set.intuition()->LockPubScreen("Workbench"); },
          "screen:Workbench still locked"},
     };
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         qmsim::RunResult r = RunStep(c.step);
         EXPECT_EQ(r.status, 3) << c.name;
         ASSERT_EQ(r.report["errors"].size(), 1u) << c.name << r.report["errors"];
         EXPECT_EQ(r.report["errors"][0]["call"], "exit") << c.name;
         EXPECT_EQ(r.report["errors"][0]["what"], c.what) << c.name;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 

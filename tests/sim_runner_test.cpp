@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "platform/sim/paint.h"
-#include "qmsim/machine.h"
-#include "qmsim/png.h"
-#include "qmsim/runner.h"
-#include "scene_helpers.h"
+#include "driver/machine.h"
+#include "scene/png.h"
+#include "scene/runner.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 
@@ -54,6 +54,7 @@ TEST(RunnerTest, ALimitCutsTheRunOffAtThePauseThatWouldPassIt)
         {{{"max_turns", 7}, {"max_ticks", 0}}, 0, 0, 0, 7, "the run passed max_turns (7) at tick 0"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.limits.dump());
         json scene = Scene();
         scene.update(c.limits);
         scene["snapshots"] = {{{"at_exit", true}, {"file", "end.png"}}};
@@ -84,6 +85,7 @@ TEST(RunnerTest, TheProgramsOutputIsKeptByteForByteAndSplitIntoLines)
         {"x\r\n", json::parse(R"(["x\r"])")},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.printed));
         qmsim::RunResult r = qmsim::RunProgram(Scene(), [&](int, char **) {
             std::fputs(c.printed.c_str(), stdout);
             return 0;

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "qmsim/machine.h"
-#include "qmsim/runner.h"
-#include "scene_helpers.h"
+#include "driver/machine.h"
+#include "scene/runner.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/intuition.h"
 #include "platform/sim/tags.h"
 #include "platform/sim/text.h"
-#include "qmsim/machine.h"
-#include "qmsim/runner.h"
+#include "driver/machine.h"
+#include "scene/runner.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ TEST(TextTest, WhatIso88591CannotHoldBecomesAQuestionMark)
 
 TEST(TextTest, NoTextIsNull)
 {
-    EXPECT_TRUE(sim::Text(nullptr).is_null());
-    EXPECT_EQ(sim::Text("\xB0"), "\u00B0");
+    EXPECT_TRUE(json(sim::Text(nullptr)).is_null());
+    EXPECT_EQ(json(sim::Text("\xB0")), "\u00B0");
 }
 
 // In the report file: the digits of the float, not of the double.
@@ -79,7 +79,7 @@ TEST(FloatTest, ShortestDigitsOfTheSinglePrecisionValue)
         {3.4028235e38f, "3.4028235e+38"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(qmsim::ReportText(json::array({sim::FloatJson(c.value)})),
+        EXPECT_EQ(qmsim::ReportText(json::array({json(sim::FloatValue(c.value))})),
                   std::string("[\n  ") + c.text + "\n]\n");
 }
 
@@ -103,7 +103,7 @@ TEST(FloatTest, EveryValueIsTheFloatsAndEveryTextShort)
         float f;
         std::memcpy(&f, &word, sizeof f);
         if (!std::isfinite(f)) continue;
-        json value = sim::FloatJson(f);
+        json value = json(sim::FloatValue(f));
         float back = static_cast<float>(value.get<double>());
         ASSERT_EQ(std::memcmp(&back, &f, sizeof f), 0) << value;
         std::string text = qmsim::ReportText(value);
@@ -117,9 +117,9 @@ TEST(FloatTest, EveryValueIsTheFloatsAndEveryTextShort)
 
 TEST(FloatTest, WhatJsonHasNoNumberForIsNamed)
 {
-    EXPECT_EQ(sim::FloatJson(NAN), "nan");
-    EXPECT_EQ(sim::FloatJson(INFINITY), "inf");
-    EXPECT_EQ(sim::FloatJson(-INFINITY), "-inf");
+    EXPECT_EQ(json(sim::FloatValue(NAN)), "nan");
+    EXPECT_EQ(json(sim::FloatValue(INFINITY)), "inf");
+    EXPECT_EQ(json(sim::FloatValue(-INFINITY)), "-inf");
 }
 
 TEST(TagListTest, NumbersAreUnsignedWordsAndATitleIsItsText)
@@ -133,11 +133,11 @@ TEST(TagListTest, NumbersAreUnsignedWordsAndATitleIsItsText)
         {TAG_DONE, 0},
         {WA_Left, 1},  // past the end
     };
-    EXPECT_EQ(sim::WindowTagsJson(tags),
+    EXPECT_EQ(json(sim::WindowTagsValue(tags)),
               json::parse(R"([[2147483748, 4294967196], [2147483749, 4294967294],
                              [2147483758, "Mirror °"], [2147483755, 4096]])"));
-    EXPECT_EQ(sim::PlainTagsJson(tags)[2][1], static_cast<uint32_t>(reinterpret_cast<uintptr_t>(title)));
-    EXPECT_TRUE(sim::PlainTagsJson(nullptr).is_null());
+    EXPECT_EQ(json(sim::PlainTagsValue(tags))[2][1], static_cast<uint32_t>(reinterpret_cast<uintptr_t>(title)));
+    EXPECT_TRUE(json(sim::PlainTagsValue(nullptr)).is_null());
 }
 
 TEST(TagListTest, TheVertexArrayShowsNumTrianglesTimesThreeVertices)
@@ -153,14 +153,14 @@ TEST(TagListTest, TheVertexArrayShowsNumTrianglesTimesThreeVertices)
         {COMPTAG_NumTriangles, 2},
         {TAG_DONE, 0},
     };
-    json shown = sim::CompositeTagsJson(tags);
+    json shown = json(sim::CompositeTagsValue(tags));
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1], json::parse("[2147483652, 4294967293]"));
     const json &vertices = shown[0][1];
     ASSERT_EQ(vertices.size(), 6u);
     for (int i = 0; i < 6; i++) {
         ASSERT_EQ(vertices[i].size(), 5u);
-        for (int f = 0; f < 5; f++) EXPECT_EQ(vertices[i][f], sim::FloatJson(v[i / 3][i % 3][f]));
+        for (int f = 0; f < 5; f++) EXPECT_EQ(vertices[i][f], json(sim::FloatValue(v[i / 3][i % 3][f])));
     }
     EXPECT_EQ(vertices[5][4].dump(), "124.25");
 }

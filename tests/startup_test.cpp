@@ -2,7 +2,7 @@
 // the mirror window's tag list.
 #include <gtest/gtest.h>
 
-#include "scene_helpers.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST(StartupTest, CommandLineTable)
         {{"99999999999", "-99999999999"}, 65535, 0, " 0", 10, "0"},
         {{"320", "240", "0", "-2"}, 320, 240, " 0", -2, "0"},
     };
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         json scene = BaseScene();
         scene["events"] = {Event(1, {{"close", true}})};
         auto r = RunProgram(scene, c.args);
@@ -99,6 +99,10 @@ TEST(StartupTest, CommandLineTable)
         EXPECT_NE(titles[1].find("'Calculator'" + c.forwarding + " at"), std::string::npos)
             << label << titles[1];
         EXPECT_NE(titles[1].find("R:" + c.angle + "\xB0"), std::string::npos) << label << titles[1];
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        check(c);
     }
 }
 
@@ -113,7 +117,7 @@ TEST(StartupTest, CentringTruncatesTowardZero)
         {800, "1001", 4294967196u},  // -100, not -101
         {1024, "640", 192},
     };
-    for (const Case &c : cases) {
+    auto check = [&](const Case &c) {
         json scene = Closing(BaseScene());
         scene["screens"][0]["width"] = c.screenWidth;
         auto r = RunProgram(scene, {c.width, "480"});
@@ -123,6 +127,10 @@ TEST(StartupTest, CentringTruncatesTowardZero)
         EXPECT_EQ(TagValue(tags, kWA_MaxWidth), c.screenWidth) << c.width;
         EXPECT_EQ(TagValue(tags, kWA_Top), 144) << c.width;
         EXPECT_EQ(TagValue(tags, kWA_MaxHeight), 768) << c.width;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("screen " + std::to_string(c.screenWidth) + ", width " + c.width);
+        check(c);
     }
 }
 
@@ -190,7 +198,7 @@ TEST(StartupTest, FailuresPrintOneLineAndShutDown)
         {"no window opens", cannotOpen, "ERROR: Cant open dest window"},
         {"a library missing", noLibrary, "ERROR: Cant open a library "},
     };
-    for (const Failure &c : cases) {
+    auto check = [&](const Failure &c) {
         auto r = RunProgram(c.scene);
         ASSERT_EQ(r.status, 0) << c.name << r.message;
         auto lines = Lines(r.report);
@@ -200,6 +208,10 @@ TEST(StartupTest, FailuresPrintOneLineAndShutDown)
         EXPECT_TRUE(Calls(r.report, "CloseWindow").empty()) << c.name;
         EXPECT_TRUE(r.report["errors"].empty()) << c.name << r.report["errors"].dump();
         EXPECT_EQ(r.report["exit_code"], 0) << c.name;
+    };
+    for (const Failure &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 
     // No screen is called "Workbench": the default public screen's size serves.

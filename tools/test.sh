@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The X11 platform's build and its tests under a real X server need these too.
 bash tools/deps.sh libx11-dev libxrender-dev libxext-dev libxcomposite-dev libxdamage-dev \
-  libxfixes-dev xvfb xauth openbox x11-utils xdotool x11-apps feh xterm picom
+  libxfixes-dev xvfb xauth openbox x11-utils xdotool x11-apps feh xterm picom dpkg-dev
 build=${1:-build}
 shift || true
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "state/convert.h"
+#include "render/turn.h"
 #include "state/qm.h"
-
-static const double FullTurn = 6.2832;
 
 struct Point {
     int16 x, y;

@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "state/convert.h"
+#include "render/turn.h"
 #include "state/qm.h"
-
-// 6.2832, not 2*pi: the turn shown and the turn undone must agree.
-static const double FullTurn = 6.2832;
 
 struct Turn {
     float cos, sin;

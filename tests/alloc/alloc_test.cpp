@@ -1,12 +1,12 @@
-// Frames allocate nothing: every heap allocation is counted through the
-// turns after the first.
+// Frames allocate nothing: the real program, run for twice the turns with
+// input in every one, allocates no more than the shorter run.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-#include "qmsim/runner.h"
+#include "scene/runner.h"
 #include "state/qm.h"
 
 extern "C" void *__libc_malloc(std::size_t);
@@ -53,29 +53,22 @@ namespace {
 
 using nlohmann::json;
 
-std::atomic<long> counted{0};
+// Heap allocations between the program's entry and its return: start-up
+// and shutdown cost the same in every run, so only the turns can make a
+// longer run allocate more.
+long counted = -1;
 
-// The program's own loop, with the counter armed from the end of the first
-// turn to the end of the last.
-int CountingProgram(int, char **)
+int CountedMain(int argc, char **argv)
 {
-    IDOS->Delay(250);
-    if (StartQM("Quadmirror - B.Norvelle", 320, 240, 0, 0, 45.0f)) {
-        QM.copyinput = 1;
-        long start = 0;
-        for (int turn = 0; QM.Quit == 0; turn++) {
-            IDOS->Delay(QM.Skip);
-            WindowEventsQM();
-            NewDisplayQM();
-            if (turn == 0) start = allocations.load();
-        }
-        counted = allocations.load() - start;
-    }
-    CloseQM();
-    return 0;
+    long before = allocations.load();
+    int status = MainQM(argc, argv);
+    counted = allocations.load() - before;
+    return status;
 }
 
-TEST(AllocationTest, AThousandTurnsAllocateNothing)
+// The program on one source window, with input in every turn: keys acted
+// on and moves, all forwarded to the source, whose owner replies them.
+json BusyScene(int turns)
 {
     json scene = json::parse(R"({
       "screens": [{"name": "Workbench", "width": 1024, "height": 768, "color": "#336699"}],
@@ -83,24 +76,38 @@ TEST(AllocationTest, AThousandTurnsAllocateNothing)
                    "height": 300, "pattern": "gradient"}],
       "active": "src"
     })");
-    // Input in every turn: keys acted on and moves, all forwarded to the
-    // source, whose owner replies them.
-    for (int t = 1; t <= 1000; t++) {
+    for (int t = 1; t < turns; t++) {
         scene["events"].push_back({{"after_turn", t}, {"key", t % 2 ? "R" : "x"}});
         scene["events"].push_back(
             {{"after_turn", t}, {"message", {{"class", 0x10}, {"code", 0}, {"mouse", {t % 300, 50}}}}});
     }
-    scene["events"].push_back({{"after_turn", 1001}, {"close", true}});
+    scene["events"].push_back({{"after_turn", turns}, {"close", true}});
+    return scene;
+}
+
+// Runs the real program for the given number of turns with calls left
+// unrecorded; returns what it allocated.
+long ProgramAllocations(int turns)
+{
     qmsim::RunOptions options;
     options.record_calls = false;
     counted = -1;
-    auto result = qmsim::RunProgram(scene, CountingProgram, {}, options);
-    ASSERT_EQ(result.status, 0) << result.message;
-    EXPECT_EQ(result.report["turns"], 1002);
+    // 320 x 240 at 45 degrees, no pause between turns, input forwarded.
+    auto result = qmsim::RunProgram(BusyScene(turns), CountedMain, {"320", "240", "45", "0", "1"}, options);
+    EXPECT_EQ(result.status, 0) << result.message;
+    EXPECT_EQ(result.report["exit_code"], 0);
+    EXPECT_EQ(result.report["turns"], turns + 1);
     EXPECT_EQ(result.report["dropped"], 0);
-    EXPECT_EQ(counted.load(), 0) << "heap allocations in 1001 turns after the first";
-    // The counter works: the run as a whole allocated.
-    EXPECT_GT(allocations.load(), 1000);
+    return counted;
+}
+
+TEST(AllocationTest, TwiceTheTurnsAllocateNothingMore)
+{
+    long shorter = ProgramAllocations(500);
+    long longer = ProgramAllocations(1000);
+    // The counter works: start-up allocates.
+    EXPECT_GT(shorter, 0);
+    EXPECT_LE(longer, shorter) << "500 more turns allocated " << longer - shorter << " more times";
 }
 
 }  // namespace

@@ -47,12 +47,16 @@ TEST_P(DrawClip, WritesOnlyInsideClipAndImage) {
     const Source src = NoiseSource(13, 11, 20);
     const Quad q = TurnedQuad(13, 11, 20, 4, 4, kW / 2.0, kH / 2.0);
     const auto tris = q.Triangles();
-    for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+    auto check = [&](Filter filter) {
         Canvas canvas(kW, kH, kFill);
         raster::DrawTriangles(canvas.View(), src.View(), tris.data(), tris.size(), clip, filter);
         EXPECT_EQ(canvas.TouchedOutside(), 0);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) ASSERT_EQ(canvas.At(x, y) != kFill, InRect(clip, x, y)) << x << "," << y;
+    };
+    for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+        SCOPED_TRACE((filter == Filter::Bilinear ? "bilinear" : "nearest"));
+        check(filter);
     }
 }
 

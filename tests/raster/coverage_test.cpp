@@ -128,7 +128,7 @@ TEST_P(AxisAlignedRect, CoversCentresInHalfOpenRange) {
     // Both diagonals, both windings.
     const std::vector<std::vector<TexVertex>> splits = {
         {tl, bl, br, tl, br, tr}, {tl, br, bl, tl, tr, br}, {tl, bl, tr, bl, br, tr}, {bl, tl, tr, tr, br, bl}};
-    for (const auto &tris : splits) {
+    auto check = [&](const std::vector<TexVertex> &tris) {
         const std::vector<int> count = CoverCounts(kSize, kSize, tris);
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) {
@@ -136,6 +136,10 @@ TEST_P(AxisAlignedRect, CoversCentresInHalfOpenRange) {
                 const bool in = cx >= r.x0 && cx < r.x1 && cy >= r.y0 && cy < r.y1;
                 ASSERT_EQ(count[static_cast<std::size_t>(y) * kSize + x], in ? 1 : 0) << "pixel " << x << "," << y;
             }
+    };
+    for (const auto &tris : splits) {
+        SCOPED_TRACE(testing::Message() << "split " << &tris - splits.data());
+        check(tris);
     }
 }
 
@@ -211,8 +215,8 @@ TEST(OneCall, MatchesDrawingOneByOne) {
     const auto halves = q.Triangles();
     scenes.emplace_back(halves.begin(), halves.end());
 
-    for (const auto &tris : scenes)
-        for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+    for (const auto &tris : scenes) {
+        auto check = [&](Filter filter) {
             Canvas together(64, 64), one_by_one(64, 64);
             DrawTriangles(together.View(), src.View(), tris.data(), tris.size(), {0, 0, 64, 64}, filter);
             for (std::size_t i = 0; i + 3 <= tris.size(); i += 3)
@@ -225,13 +229,18 @@ TEST(OneCall, MatchesDrawingOneByOne) {
                     drawn += together.At(x, y) != 0;
                 }
             EXPECT_GT(drawn, 1000);
+        };
+        for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+            SCOPED_TRACE(testing::Message() << tris.size() << " vertices, " << (filter == Filter::Bilinear ? "bilinear" : "nearest"));
+            check(filter);
         }
+    }
 }
 
 TEST(Winding, EitherOrderDrawsTheSamePixels) {
     const Source src = NoiseSource(9, 7, 1);
     const TexVertex a{3.2f, 1.7f, 0, 0, 1}, b{30.6f, 9.1f, 9, 0, 1}, c{8.9f, 27.3f, 0, 7, 1};
-    for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+    auto check = [&](Filter filter) {
         Canvas one(32, 32), other(32, 32);
         const TexVertex ccw[3] = {a, b, c}, cw[3] = {a, c, b};
         DrawTriangles(one.View(), src.View(), ccw, 3, {0, 0, 32, 32}, filter);
@@ -243,6 +252,10 @@ TEST(Winding, EitherOrderDrawsTheSamePixels) {
                 drawn += one.At(x, y) != 0;
             }
         EXPECT_GT(drawn, 200);
+    };
+    for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+        SCOPED_TRACE((filter == Filter::Bilinear ? "bilinear" : "nearest"));
+        check(filter);
     }
 }
 
@@ -319,13 +332,17 @@ INSTANTIATE_TEST_SUITE_P(Values, NonFinite,
 TEST(HugeVertices, CoverTheCanvasAndStayInside) {
     constexpr float kMax = std::numeric_limits<float>::max();
     const Source src = NoiseSource(3, 3, 5);
-    for (float big : {1e7f, 1e30f, kMax}) {
+    auto check = [&](float big) {
         const std::vector<TexVertex> tris = {{-big, -big, 0, 0, 1}, {big, -big, 3, 0, 1}, {0, big, 1, 3, 1}};
         Canvas canvas(20, 20, 0x12345678u);
         DrawTriangles(canvas.View(), src.View(), tris.data(), 3, {-100, -100, 100, 100}, Filter::Bilinear);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x) ASSERT_NE(canvas.At(x, y), 0x12345678u) << big << " " << x << "," << y;
         EXPECT_EQ(canvas.TouchedOutside(), 0);
+    };
+    for (float big : {1e7f, 1e30f, kMax}) {
+        SCOPED_TRACE(big);
+        check(big);
     }
     // One far vertex on a thin sliver that crosses the canvas.
     const std::vector<TexVertex> sliver = {{5, -kMax, 0, 0, 1}, {6, 30, 3, 3, 1}, {7, 30, 0, 3, 1}};

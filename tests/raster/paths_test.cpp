@@ -83,7 +83,7 @@ TEST(Paths, Avx2MatchesPortableOnRandomScenes) {
     int drawn = 0;
     for (uint32_t seed = 1; seed <= 400; ++seed) {
         const Scene scene = RandomScene(seed);
-        for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+        auto check = [&](Filter filter) {
             const Canvas portable = Draw(scene, filter, true), avx2 = Draw(scene, filter, false);
             for (int y = -3; y < kH + 3; ++y)
                 for (int x = -3; x < kW + 3; ++x) {
@@ -92,6 +92,10 @@ TEST(Paths, Avx2MatchesPortableOnRandomScenes) {
                         << "," << y;
                     drawn += portable.At(x, y) != kSentinel;
                 }
+        };
+        for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " " << (filter == Filter::Bilinear ? "bilinear" : "nearest"));
+            check(filter);
         }
     }
     // The scenes must actually draw, or the comparison proves nothing.

@@ -59,7 +59,7 @@ class Sampling : public OnEachPath {};
 TEST_P(Sampling, IdentityCopiesTheSource) {
     const Source src = NoiseSource(37, 23, 10, /*pad=*/3);
     for (int margin : {0, 4}) {
-        for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+        auto check = [&](Filter filter) {
             Canvas canvas(50, 35);
             const int w = 37 + 2 * margin, h = 23 + 2 * margin;
             Quad q = TurnedQuad(w, h, 0, 1, 1, 5 + w / 2.0, 3 + h / 2.0);
@@ -76,6 +76,10 @@ TEST_P(Sampling, IdentityCopiesTheSource) {
                         in ? src.At(ClampInt(x - 5 - margin, 37), ClampInt(y - 3 - margin, 23)) : 0;
                     ASSERT_EQ(canvas.At(x, y), expected) << "margin " << margin << " at " << x << "," << y;
                 }
+        };
+        for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+            SCOPED_TRACE(testing::Message() << "margin " << margin << " " << (filter == Filter::Bilinear ? "bilinear" : "nearest"));
+            check(filter);
         }
     }
 }
@@ -91,7 +95,7 @@ TEST_P(Sampling, TwoByTwoStretchedKnownValues) {
     src.At(1, 1) = 0x10204080u;
     const Quad q = TurnedQuad(2, 2, 0, 4, 4, 4, 4);
     const auto tris = q.Triangles();
-    for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+    auto check = [&](Filter filter) {
         Canvas canvas(8, 8);
         DrawTriangles(canvas.View(), src.View(), tris.data(), tris.size(), {0, 0, 8, 8}, filter);
         for (int y = 0; y < 8; ++y)
@@ -107,6 +111,10 @@ TEST_P(Sampling, TwoByTwoStretchedKnownValues) {
                 ASSERT_EQ(canvas.At(x, y), expected)
                     << (filter == Filter::Nearest ? "nearest " : "bilinear ") << x << "," << y;
             }
+    };
+    for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+        SCOPED_TRACE((filter == Filter::Bilinear ? "bilinear" : "nearest"));
+        check(filter);
     }
 }
 
@@ -286,11 +294,15 @@ TEST_P(FarTexture, ReadsTheEdgePixel) {
     const Source src = NoiseSource(5, 4, 12);
     const std::vector<TexVertex> tris = {{0, 0, c.s0, c.t0, 1}, {0, 40, c.s0, c.t1, 1},  {40, 40, c.s1, c.t1, 1},
                                          {0, 0, c.s0, c.t0, 1}, {40, 40, c.s1, c.t1, 1}, {40, 0, c.s1, c.t0, 1}};
-    for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+    auto check = [&](Filter filter) {
         Canvas canvas(40, 40);
         DrawTriangles(canvas.View(), src.View(), tris.data(), tris.size(), {0, 0, 40, 40}, filter);
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x) ASSERT_EQ(canvas.At(x, y), src.At(c.edge_x, c.edge_y)) << x << "," << y;
+    };
+    for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+        SCOPED_TRACE((filter == Filter::Bilinear ? "bilinear" : "nearest"));
+        check(filter);
     }
 }
 
@@ -319,7 +331,8 @@ TEST_P(Sampling, HugeSweepsStayInTheSource) {
 // Sources one pixel wide or tall have no pixel pairs to read; bilinear
 // blends along the other axis only.
 TEST_P(Sampling, ThinSourcesMatchTheFormula) {
-    for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 7}, std::pair{9, 1}, std::pair{2, 2}}) {
+    auto check = [&](std::pair<int, int> size) {
+        const auto [w, h] = size;
         const Source src = SmoothSource(w, h);
         const std::vector<TexVertex> tris = {{0, 0, -0.5f, -0.5f, 1},         {0, 24, -0.5f, h + 0.5f, 1},
                                              {40, 24, w + 0.5f, h + 0.5f, 1}, {0, 0, -0.5f, -0.5f, 1},
@@ -335,6 +348,10 @@ TEST_P(Sampling, ThinSourcesMatchTheFormula) {
                                 1.0)
                         << w << "x" << h << " at " << x << "," << y;
             }
+    };
+    for (std::pair<int, int> size : {std::pair{1, 1}, std::pair{1, 7}, std::pair{9, 1}, std::pair{2, 2}}) {
+        SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
+        check(size);
     }
 }
 
@@ -347,11 +364,15 @@ TEST_P(Sampling, EmptySourceDrawsNothing) {
                                           {pixels.data(), 4, 4, 2}};  // stride below width
     const Quad q = TurnedQuad(4, 4, 0, 4, 4, 8, 8);
     const auto tris = q.Triangles();
-    for (const raster::ConstImage &src : empties) {
+    auto check = [&](const raster::ConstImage &src) {
         Canvas canvas(16, 16, 0x12345678u);
         DrawTriangles(canvas.View(), src, tris.data(), tris.size(), {0, 0, 16, 16}, Filter::Bilinear);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) ASSERT_EQ(canvas.At(x, y), 0x12345678u);
+    };
+    for (const raster::ConstImage &src : empties) {
+        SCOPED_TRACE(testing::Message() << "source " << &src - empties);
+        check(src);
     }
 }
 

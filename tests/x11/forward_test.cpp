@@ -117,7 +117,9 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
             EXPECT_EQ(shifted, 6);
         }
         const Rect mirror = *run.Inner();
-        for (const ClickCase &c : clicks) {
+        // Each click is counted from its own start: one that fails leaves
+        // the next to be judged on its own.
+        auto check = [&](const ClickCase &c) {
             const int px = (int)(c.fx * mirror.w), py = (int)(c.fy * mirror.h);
             SCOPED_TRACE("angle " + std::to_string(angle) + ", mirror point " + std::to_string(px) + "," +
                          std::to_string(py));
@@ -138,7 +140,8 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
             EXPECT_EQ(got->subwindow, real->subwindow);
             EXPECT_NEAR(got->x, real->x, 1.5);
             EXPECT_NEAR(got->y, real->y, 1.5);
-        }
+        };
+        for (const ClickCase &c : clicks) check(c);
     }
 
     // Each forwarded message also plots a pixel into the source: the last
@@ -180,7 +183,7 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
     ASSERT_TRUE(run.Keys({"alt+F4"}));
     const std::optional<int> code = run.Process().WaitExit(Seconds(10));
     ASSERT_TRUE(code);
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(*code, 0) << run.Process().Err();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "qmsim/runner.h"
+#include "scene/runner.h"
 
 namespace {
 

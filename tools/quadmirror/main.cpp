@@ -1,9 +1,35 @@
-// quadmirror: the program on an X display.
-#include "platform/x11/x11platform.h"
+// quadmirror: the program on an X display.  -h, --help and --version are
+// answered here, before the display is opened; every other command line
+// goes to the program as it is.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/x11/x11.h"
 #include "state/qm.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: quadmirror [width height [angle [skip [copyinput]]]]\n"
+    "       quadmirror -h | --help | --version\n"
+    "  width height  inner size of the mirror window (default 640 480)\n"
+    "  angle         starting turn in degrees (default 0)\n"
+    "  skip          ticks (1/50 s) waited before each frame (default 10)\n"
+    "  copyinput     1 forwards the mirror's input to the source (default 0)\n"
+    "See man quadmirror for the keys and the environment.\n";
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("quadmirror " QM_VERSION);
+        return 0;
+    }
     qmx::Session session;
     StartupAmigaLibraries(session.SysBase(), session.StartupExec(), session.StartupDos());
     return MainQM(argc, argv);

@@ -23,12 +23,6 @@ bool UseAvx2() {
 #endif
 }
 
-Rect Intersect(Rect a, Rect b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
-bool Empty(Rect r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
-
 bool Valid(const Image &img) {
     return img.pixels != nullptr && img.width > 0 && img.height > 0 && img.stride >= img.width;
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/shared/rect.h"
+
 namespace raster {
 
 // A view of 32-bit pixels 0x00RRGGBB (the top byte is carried, never
@@ -23,10 +25,7 @@ struct ConstImage {
     std::ptrdiff_t stride = 0;
 };
 
-// A half-open pixel rectangle [x0, x1) x [y0, y1).
-struct Rect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
+using Rect = shared::Rect;
 
 // One vertex as the compositing call receives it: destination position x, y
 // and texture position s, t in source pixels; w is carried and ignored (1.0).

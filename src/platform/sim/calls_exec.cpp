@@ -1,16 +1,16 @@
 // The exec and dos calls: each is recorded, then carried out by the running
 // platform.
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 #include "platform/sim/tags.h"
 #include "platform/sim/text.h"
 
-using nlohmann::json;
+
 
 struct Library *ExecIFace::OpenLibrary(CONST_STRPTR name, uint32 version)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "OpenLibrary");
-    if (call) call.Args(json::array({sim::Text(name), version}));
+    if (call) call.Args(sim::List({sim::Text(name), version}));
     struct Library *base = p.OpenLibrary(name, version);
     if (call) call.Result(p.NameOf(base));
     return base;
@@ -20,7 +20,7 @@ void ExecIFace::CloseLibrary(struct Library *library)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "CloseLibrary");
-    if (call) call.Args(json::array({p.NameOf(library)}));
+    if (call) call.Args(sim::List({p.NameOf(library)}));
     p.CloseLibrary(library);
 }
 
@@ -30,7 +30,7 @@ struct Interface *ExecIFace::GetInterface(struct Library *library, CONST_STRPTR 
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "GetInterface");
     if (call)
-        call.Args(json::array({p.NameOf(library), sim::Text(name), version, sim::PlainTagsJson(tags)}));
+        call.Args(sim::List({p.NameOf(library), sim::Text(name), version, sim::PlainTagsValue(tags)}));
     struct Interface *iface = p.GetInterface(library, name, version);
     if (call) call.Result(p.NameOf(iface));
     return iface;
@@ -40,7 +40,7 @@ void ExecIFace::DropInterface(struct Interface *iface)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "DropInterface");
-    if (call) call.Args(json::array({p.NameOf(iface)}));
+    if (call) call.Args(sim::List({p.NameOf(iface)}));
     p.DropInterface(iface);
 }
 
@@ -48,7 +48,7 @@ struct Message *ExecIFace::GetMsg(struct MsgPort *port)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "GetMsg");
-    if (call) call.Args(json::array({p.NameOf(port)}));
+    if (call) call.Args(sim::List({p.NameOf(port)}));
     struct Message *message = p.GetMsg(port);
     if (call) call.Result(p.NameOf(message));
     return message;
@@ -58,7 +58,7 @@ void ExecIFace::ReplyMsg(struct Message *message)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "ReplyMsg");
-    if (call) call.Args(json::array({p.NameOf(message)}));
+    if (call) call.Args(sim::List({p.NameOf(message)}));
     p.ReplyMsg(message);
 }
 
@@ -66,7 +66,7 @@ void ExecIFace::PutMsg(struct MsgPort *port, struct Message *message)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "PutMsg");
-    if (call) call.Args(json::array({p.NameOf(port), p.NameOf(message)}));
+    if (call) call.Args(sim::List({p.NameOf(port), p.NameOf(message)}));
     p.PutMsg(port, message);
 }
 
@@ -74,6 +74,6 @@ void DOSIFace::Delay(int32 ticks)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "Delay");
-    if (call) call.Args(json::array({ticks}));
+    if (call) call.Args(sim::List({ticks}));
     p.Delay(ticks);
 }

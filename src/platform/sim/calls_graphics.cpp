@@ -1,9 +1,9 @@
 // The graphics and Picasso96 calls: each is recorded, then carried out by
 // the running platform.
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 #include "platform/sim/tags.h"
 
-using nlohmann::json;
+
 
 uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct BitMap *destination,
                                     const struct TagItem *tags)
@@ -11,7 +11,7 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "CompositeTags");
     if (call)
-        call.Args(json::array({op, p.NameOf(source), p.NameOf(destination), sim::CompositeTagsJson(tags)}));
+        call.Args(sim::List({op, p.NameOf(source), p.NameOf(destination), sim::CompositeTagsValue(tags)}));
     uint32 code = p.CompositeTags(op, source, destination, tags);
     if (call) call.Result(code);
     return code;
@@ -27,7 +27,7 @@ int32 GraphicsIFace::WritePixel(struct RastPort *rp, int16 x, int16 y)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "WritePixel");
-    if (call) call.Args(json::array({p.NameOf(rp), x, y}));
+    if (call) call.Args(sim::List({p.NameOf(rp), x, y}));
     int32 result = p.WritePixel(rp, x, y);
     if (call) call.Result(result);
     return result;
@@ -38,6 +38,6 @@ void P96IFace::p96RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 ma
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "p96RectFill");
-    if (call) call.Args(json::array({p.NameOf(rp), minX, minY, maxX, maxY, color}));
+    if (call) call.Args(sim::List({p.NameOf(rp), minX, minY, maxX, maxY, color}));
     p.RectFill(rp, minX, minY, maxX, maxY, color);
 }

@@ -1,16 +1,16 @@
 // The intuition calls: each is recorded, then carried out by the running
 // platform.
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 #include "platform/sim/tags.h"
 #include "platform/sim/text.h"
 
-using nlohmann::json;
+
 
 struct Screen *IntuitionIFace::LockPubScreen(CONST_STRPTR name)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "LockPubScreen");
-    if (call) call.Args(json::array({sim::Text(name)}));
+    if (call) call.Args(sim::List({sim::Text(name)}));
     struct Screen *screen = p.LockPubScreen(name);
     if (call) call.Result(p.NameOf(screen));
     return screen;
@@ -20,7 +20,7 @@ void IntuitionIFace::UnlockPubScreen(CONST_STRPTR name, struct Screen *screen)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "UnlockPubScreen");
-    if (call) call.Args(json::array({sim::Text(name), p.NameOf(screen)}));
+    if (call) call.Args(sim::List({sim::Text(name), p.NameOf(screen)}));
     p.UnlockPubScreen(name, screen);
 }
 
@@ -29,7 +29,7 @@ struct Window *IntuitionIFace::OpenWindowTags(struct NewWindow *newWindow,
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "OpenWindowTags");
-    if (call) call.Args(json::array({newWindow ? json("unknown") : json(nullptr), sim::WindowTagsJson(tags)}));
+    if (call) call.Args(sim::List({newWindow ? sim::Value("unknown") : sim::Value(nullptr), sim::WindowTagsValue(tags)}));
     struct Window *window = p.OpenWindowTags(tags);
     if (call) call.Result(p.NameOf(window));
     return window;
@@ -39,7 +39,7 @@ void IntuitionIFace::CloseWindow(struct Window *window)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "CloseWindow");
-    if (call) call.Args(json::array({p.NameOf(window)}));
+    if (call) call.Args(sim::List({p.NameOf(window)}));
     p.CloseWindow(window);
 }
 
@@ -48,6 +48,6 @@ void IntuitionIFace::SetWindowTitles(struct Window *window, CONST_STRPTR windowT
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "SetWindowTitles");
-    if (call) call.Args(json::array({p.NameOf(window), sim::Text(windowTitle), sim::Text(screenTitle)}));
+    if (call) call.Args(sim::List({p.NameOf(window), sim::Text(windowTitle), sim::Text(screenTitle)}));
     p.SetWindowTitles(window, windowTitle);
 }

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/sim/paint.h"
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 
 namespace sim {
 

@@ -1,7 +1,7 @@
 // Drawing calls: compositing, single pixels and rectangle fills.
 #include <algorithm>
 
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 
 namespace sim {
 

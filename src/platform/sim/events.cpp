@@ -1,7 +1,7 @@
 // The clock: every pause advances it and delivers the scene's events due.
 #include <algorithm>
 
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 
 namespace sim {
 

@@ -1,5 +1,5 @@
 // The scene's snapshots, and what the program must have given back at exit.
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 
 namespace sim {
 

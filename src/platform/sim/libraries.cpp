@@ -1,7 +1,8 @@
 // Libraries and their interfaces: opening, obtaining and giving back.
 #include <cstring>
 
-#include "platform/sim/platform.h"
+#include "platform/shared/libnames.h"
+#include "platform/sim/sim.h"
 
 namespace sim {
 
@@ -10,12 +11,12 @@ namespace {
 // The interface of the concrete type the program casts it to.
 AnyInterface InterfaceFor(const std::string &library)
 {
-    if (library == "exec.library") return ExecIFace{};
-    if (library == "dos.library") return DOSIFace{};
-    if (library == "graphics.library") return GraphicsIFace{};
-    if (library == "intuition.library") return IntuitionIFace{};
-    if (library == "utility.library") return UtilityIFace{};
-    if (library == "gadtools.library") return GadToolsIFace{};
+    if (library == libname::kExec) return ExecIFace{};
+    if (library == libname::kDos) return DOSIFace{};
+    if (library == libname::kGraphics) return GraphicsIFace{};
+    if (library == libname::kIntuition) return IntuitionIFace{};
+    if (library == libname::kUtility) return UtilityIFace{};
+    if (library == libname::kGadTools) return GadToolsIFace{};
     return P96IFace{};
 }
 

@@ -1,6 +1,6 @@
 // Message passing: the program takes, replies and forwards messages of the
 // pool; the platform's owners take what reaches their windows at once.
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 
 namespace sim {
 
@@ -24,7 +24,7 @@ struct Message *Platform::GetMsg(struct MsgPort *port)
         Error(owner->portReported + " belongs to a closed window");
         return nullptr;
     }
-    MessagePool::Slot *slot = pool_.Pop(*port);
+    MessagePool::Slot *slot = pool_.Pop(port->queue);
     return slot ? &slot->message.ExecMessage : nullptr;
 }
 
@@ -36,7 +36,7 @@ void Platform::ReplyMsg(struct Message *message)
         return;
     }
     if (!Held(slot)) {
-        Error(NameOf(message).get<std::string>() + " replied when not held by the program");
+        Error(std::get<std::string>(NameOf(message).Get()) + " replied when not held by the program");
         return;
     }
     pool_.Release(*slot);
@@ -50,7 +50,7 @@ void Platform::PutMsg(struct MsgPort *port, struct Message *message)
         return;
     }
     if (!Held(slot)) {
-        Error(NameOf(message).get<std::string>() + " put when not held by the program");
+        Error(std::get<std::string>(NameOf(message).Get()) + " put when not held by the program");
         return;
     }
     WinRecord *owner = WinOfPort(port);
@@ -62,7 +62,7 @@ void Platform::PutMsg(struct MsgPort *port, struct Message *message)
         return;
     }
     if (owner->program) {
-        pool_.Queue(*port, *slot);
+        pool_.Queue(port->queue, *slot);
         return;
     }
     recorder_.Forwarded(owner->id, slot->message);
@@ -85,7 +85,7 @@ void Platform::SendToMirror(const EventSpec &event, uint32 messageClass, uint16 
     slot->message.Code = code;
     slot->message.MouseX = mouse_[0];
     slot->message.MouseY = mouse_[1];
-    pool_.Queue(mirror->port, *slot);
+    pool_.Queue(mirror->port.queue, *slot);
 }
 
 }  // namespace sim

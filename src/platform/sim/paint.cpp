@@ -48,7 +48,7 @@ void PaintContent(raster::Image image, Area inner, Fill fill, uint32_t color)
     int w = inner.x1 - inner.x0, h = inner.y1 - inner.y0;
     if (w <= 0 || h <= 0) return;
     if (fill == Fill::Color) {
-        raster::FillRect(image, inner.Rect(), color);
+        raster::FillRect(image, inner, color);
         return;
     }
     int x0 = std::max(inner.x0, 0), x1 = std::min(inner.x1, image.width);
@@ -64,12 +64,12 @@ void PaintWindow(raster::Image image, const WinRecord &record)
 {
     const struct Window &w = record.window;
     Area outer = OuterArea(w);
-    raster::FillRect(image, outer.Rect(), FrameColor);
+    raster::FillRect(image, outer, FrameColor);
     Area bar = outer;
     bar.y1 = outer.y0 + std::max(0, static_cast<int>(w.BorderTop));
-    raster::FillRect(image, bar.Rect(), TitleBarColor);
+    raster::FillRect(image, bar, TitleBarColor);
     if (record.program)
-        raster::FillRect(image, InnerArea(w).Rect(), 0);
+        raster::FillRect(image, InnerArea(w), 0);
     else
         PaintContent(image, InnerArea(w), record.fill, record.color);
 }

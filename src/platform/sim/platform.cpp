@@ -1,10 +1,11 @@
 // Building the machine, the running platform, and the handles' records.
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/shared/libnames.h"
 #include "platform/sim/paint.h"
 #include "platform/sim/text.h"
 
@@ -28,8 +29,7 @@ std::size_t LargestScreen(const Config &config)
 std::vector<LibrarySpec> StandardLibraries()
 {
     std::vector<LibrarySpec> set;
-    for (const char *name : {"exec.library", "dos.library", "graphics.library", "intuition.library",
-                             "utility.library", "gadtools.library", "Picasso96API.library"})
+    for (const char *name : libname::kAll)
         set.push_back({name});
     return set;
 }
@@ -51,13 +51,13 @@ Platform::Platform(Config config)
         base.lib_Name = record->name.c_str();
         base.lib_Version = setup.version;
         base.Platform = record.get();
-        if (setup.name == "exec.library") exec_ = record.get();
-        if (setup.name == "intuition.library") intuition_ = record.get();
+        if (setup.name == libname::kExec) exec_ = record.get();
+        if (setup.name == libname::kIntuition) intuition_ = record.get();
         libraries_.push_back(std::move(record));
     }
     LibRecord *dos = nullptr;
     for (auto &record : libraries_)
-        if (record->name == "dos.library") dos = record.get();
+        if (record->name == libname::kDos) dos = record.get();
     if (!exec_ || !dos || !intuition_ || config_.screens.empty())
         throw std::invalid_argument("a machine needs exec, dos, intuition and a screen");
     startupExec_ = &AddInterface(ExecIFace{}, *exec_, "iface:exec.library#startup");

@@ -4,60 +4,52 @@
 
 namespace sim {
 
-using nlohmann::json;
-
-CallEntry &CallEntry::Args(json args)
+CallEntry &CallEntry::Args(Value args)
 {
-    if (entry_) (*entry_)["args"] = std::move(args);
+    if (entry_) entry_->args = std::move(args);
     return *this;
 }
 
-CallEntry &CallEntry::Result(json result)
+CallEntry &CallEntry::Result(Value result)
 {
-    if (entry_) (*entry_)["result"] = std::move(result);
+    if (entry_) entry_->result = std::move(result);
     return *this;
 }
 
 Recorder::Recorder(bool on, const int64_t &clock) : on_(on), clock_(clock)
 {
-    if (on_) calls_.get_ref<json::array_t &>().reserve(1 << 14);
+    if (on_) calls_.reserve(1 << 14);
 }
 
 CallEntry Recorder::Call(std::string_view via, const char *name)
 {
     if (!on_) return CallEntry();
-    json &entry = calls_.emplace_back(json::object());
-    entry["tick"] = clock_;
-    entry["via"] = std::string(via);
-    entry["call"] = name;
-    entry["args"] = json::array();
-    entry["result"] = nullptr;
+    CallRecord &entry = calls_.emplace_back();
+    entry.tick = clock_;
+    entry.via = std::string(via);
+    entry.call = name;
     return CallEntry(&entry);
 }
 
 void Recorder::Error(const char *call, const std::string &what)
 {
-    errors_.push_back({{"tick", clock_}, {"call", call}, {"what", what}});
+    errors_.push_back({clock_, call, what});
 }
 
 void Recorder::Title(const char *latin1)
 {
-    if (on_) titles_.push_back({{"title", Text(latin1)}, {"tick", clock_}});
+    if (on_) titles_.push_back({Text(latin1), clock_});
 }
 
 void Recorder::Forwarded(const std::string &window, const struct IntuiMessage &message)
 {
     if (!on_) return;
-    forwarded_.push_back({{"window", window},
-                          {"class", message.Class},
-                          {"code", message.Code},
-                          {"mouse", json::array({message.MouseX, message.MouseY})},
-                          {"tick", clock_}});
+    forwarded_.push_back({window, message.Class, message.Code, message.MouseX, message.MouseY, clock_});
 }
 
 void Recorder::Pixel(const std::string &window, int x, int y)
 {
-    if (on_) pixels_.push_back({{"window", window}, {"x", x}, {"y", y}, {"tick", clock_}});
+    if (on_) pixels_.push_back({window, x, y, clock_});
 }
 
 }  // namespace sim

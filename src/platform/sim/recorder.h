@@ -5,25 +5,58 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/intuition.h"
+#include "platform/sim/value.h"
 
 namespace sim {
+
+struct CallRecord {
+    int64_t tick = 0;
+    std::string via;
+    const char *call = "";
+    Value args = Value::List{};
+    Value result;
+};
+
+struct TitleRecord {
+    Value title;  // null for none
+    int64_t tick = 0;
+};
+
+struct ForwardedRecord {
+    std::string window;
+    uint32 messageClass = 0;
+    uint16 code = 0;
+    int16 mouseX = 0, mouseY = 0;
+    int64_t tick = 0;
+};
+
+struct PixelRecord {
+    std::string window;
+    int x = 0, y = 0;
+    int64_t tick = 0;
+};
+
+struct ErrorRecord {
+    int64_t tick = 0;
+    std::string call;
+    std::string what;
+};
 
 // One call's entry, opened when the call begins; empty when not recording,
 // so that no argument is even formatted then.
 class CallEntry {
 public:
     CallEntry() = default;
-    explicit CallEntry(nlohmann::json *entry) : entry_(entry) {}
+    explicit CallEntry(CallRecord *entry) : entry_(entry) {}
     explicit operator bool() const { return entry_ != nullptr; }
-    CallEntry &Args(nlohmann::json args);
-    CallEntry &Result(nlohmann::json result);
+    CallEntry &Args(Value args);
+    CallEntry &Result(Value result);
 
 private:
-    nlohmann::json *entry_ = nullptr;
+    CallRecord *entry_ = nullptr;
 };
 
 class Recorder {
@@ -39,20 +72,20 @@ public:
     void Forwarded(const std::string &window, const struct IntuiMessage &message);
     void Pixel(const std::string &window, int x, int y);
 
-    const nlohmann::json &Calls() const { return calls_; }
-    const nlohmann::json &Titles() const { return titles_; }
-    const nlohmann::json &ForwardedMessages() const { return forwarded_; }
-    const nlohmann::json &Pixels() const { return pixels_; }
-    const nlohmann::json &Errors() const { return errors_; }
+    const std::vector<CallRecord> &Calls() const { return calls_; }
+    const std::vector<TitleRecord> &Titles() const { return titles_; }
+    const std::vector<ForwardedRecord> &ForwardedMessages() const { return forwarded_; }
+    const std::vector<PixelRecord> &Pixels() const { return pixels_; }
+    const std::vector<ErrorRecord> &Errors() const { return errors_; }
 
 private:
     bool on_;
     const int64_t &clock_;
-    nlohmann::json calls_ = nlohmann::json::array();
-    nlohmann::json titles_ = nlohmann::json::array();
-    nlohmann::json forwarded_ = nlohmann::json::array();
-    nlohmann::json pixels_ = nlohmann::json::array();
-    nlohmann::json errors_ = nlohmann::json::array();
+    std::vector<CallRecord> calls_;
+    std::vector<TitleRecord> titles_;
+    std::vector<ForwardedRecord> forwarded_;
+    std::vector<PixelRecord> pixels_;
+    std::vector<ErrorRecord> errors_;
 };
 
 }  // namespace sim

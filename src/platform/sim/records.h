@@ -13,7 +13,8 @@
 #include "platform/graphics.h"
 #include "platform/intuition.h"
 #include "platform/p96.h"
-#include "platform/queue.h"
+#include "platform/shared/queue.h"
+#include "platform/shared/rect.h"
 #include "platform/raster/raster.h"
 #include "platform/sim/config.h"
 #include "platform/utility.h"
@@ -101,13 +102,8 @@ inline int16 Clamp16(int64_t value)
     return static_cast<int16>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
 }
 
-// A half-open rectangle in screen pixels.
-struct Area {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-
-    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-    raster::Rect Rect() const { return {x0, y0, x1, y1}; }
-};
+// A rectangle in screen pixels.
+using Area = shared::Rect;
 
 inline Area OuterArea(const Window &w)
 {

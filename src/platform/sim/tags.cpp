@@ -8,7 +8,7 @@
 
 namespace sim {
 
-using nlohmann::json;
+
 
 const struct TagItem *FindTag(const struct TagItem *tags, Tag tag)
 {
@@ -24,52 +24,56 @@ uint32_t Low32(uintptr_t data) { return static_cast<uint32_t>(data); }
 
 // show(item, value) may replace the number with what the value points to.
 template <typename Show>
-json TagsJson(const struct TagItem *tags, Show show)
+Value TagsValue(const struct TagItem *tags, Show show)
 {
     if (!tags) return nullptr;
-    json list = json::array();
+    Value::List list;
     for (const struct TagItem *item = tags; item->ti_Tag != TAG_DONE; item++) {
-        json value = Low32(item->ti_Data);
+        Value value = Low32(item->ti_Data);
         show(*item, value);
-        list.push_back(json::array({item->ti_Tag, std::move(value)}));
+        // Filled in place: a list built from braces copies each value.
+        Value::List pair(2);
+        pair[0] = item->ti_Tag;
+        pair[1] = std::move(value);
+        list.emplace_back(std::move(pair));
     }
     return list;
 }
 
 }  // namespace
 
-json PlainTagsJson(const struct TagItem *tags)
+Value PlainTagsValue(const struct TagItem *tags)
 {
-    return TagsJson(tags, [](const struct TagItem &, json &) {});
+    return TagsValue(tags, [](const struct TagItem &, Value &) {});
 }
 
-json WindowTagsJson(const struct TagItem *tags)
+Value WindowTagsValue(const struct TagItem *tags)
 {
-    return TagsJson(tags, [](const struct TagItem &item, json &value) {
+    return TagsValue(tags, [](const struct TagItem &item, Value &value) {
         if (item.ti_Tag == WA_Title) value = Text(reinterpret_cast<const char *>(item.ti_Data));
     });
 }
 
-json CompositeTagsJson(const struct TagItem *tags)
+Value CompositeTagsValue(const struct TagItem *tags)
 {
     const struct TagItem *triangles = FindTag(tags, COMPTAG_NumTriangles);
     std::size_t count = triangles ? std::size_t{Low32(triangles->ti_Data)} * 3 : 0;
-    return TagsJson(tags, [count](const struct TagItem &item, json &value) {
+    return TagsValue(tags, [count](const struct TagItem &item, Value &value) {
         if (item.ti_Tag == COMPTAG_VertexArray)
-            value = VerticesJson(reinterpret_cast<const void *>(item.ti_Data), count);
+            value = VerticesValue(reinterpret_cast<const void *>(item.ti_Data), count);
     });
 }
 
-json VerticesJson(const void *vertices, std::size_t count)
+Value VerticesValue(const void *vertices, std::size_t count)
 {
     if (!vertices) return nullptr;
     const unsigned char *bytes = static_cast<const unsigned char *>(vertices);
-    json list = json::array();
+    Value::List list;
     for (std::size_t i = 0; i < count; i++) {
         float v[5];
         std::memcpy(v, bytes + i * sizeof v, sizeof v);
-        list.push_back(json::array(
-            {FloatJson(v[0]), FloatJson(v[1]), FloatJson(v[2]), FloatJson(v[3]), FloatJson(v[4])}));
+        list.push_back(
+            List({FloatValue(v[0]), FloatValue(v[1]), FloatValue(v[2]), FloatValue(v[3]), FloatValue(v[4])}));
     }
     return list;
 }

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include <nlohmann/json.hpp>
+#include "platform/sim/value.h"
 
 #include "platform/types.h"
 
@@ -14,14 +14,14 @@ const struct TagItem *FindTag(const struct TagItem *tags, Tag tag);
 
 // [tag, value] pairs without TAG_DONE, numbers as unsigned 32-bit values;
 // null for no list.
-nlohmann::json PlainTagsJson(const struct TagItem *tags);
+Value PlainTagsValue(const struct TagItem *tags);
 // The same, with WA_Title as its text.
-nlohmann::json WindowTagsJson(const struct TagItem *tags);
+Value WindowTagsValue(const struct TagItem *tags);
 // The same, with COMPTAG_VertexArray as NumTriangles * 3 vertices of five
 // numbers each (none when NumTriangles is absent).
-nlohmann::json CompositeTagsJson(const struct TagItem *tags);
+Value CompositeTagsValue(const struct TagItem *tags);
 
 // count vertices of five floats each, read from the program's memory.
-nlohmann::json VerticesJson(const void *vertices, std::size_t count);
+Value VerticesValue(const void *vertices, std::size_t count);
 
 }  // namespace sim

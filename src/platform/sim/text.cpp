@@ -5,13 +5,13 @@
 
 namespace sim {
 
-nlohmann::json Text(const char *latin1)
+Value Text(const char *latin1)
 {
     if (!latin1) return nullptr;
     return Latin1ToUtf8(latin1);
 }
 
-nlohmann::json FloatJson(float value)
+Value FloatValue(float value)
 {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";

@@ -4,9 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/text/latin1.h"
+#include "platform/shared/latin1.h"
+#include "platform/sim/value.h"
 
 namespace sim {
 
@@ -14,10 +13,10 @@ using text::Latin1ToUtf8;
 using text::Utf8ToLatin1;
 
 // A C text of the program: its UTF-8 form, or null for none.
-nlohmann::json Text(const char *latin1);
+Value Text(const char *latin1);
 
 // The shortest decimal that reads back to the same single-precision value;
 // "nan", "inf" and "-inf" (as strings) where JSON has no number.
-nlohmann::json FloatJson(float value);
+Value FloatValue(float value);
 
 }  // namespace sim

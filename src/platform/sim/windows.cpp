@@ -1,7 +1,7 @@
 // Public screens and the program's own windows.
 #include <algorithm>
 
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 #include "platform/sim/tags.h"
 
 namespace sim {
@@ -102,7 +102,7 @@ void Platform::CloseWindow(struct Window *window)
     if (!r || !r->program || r->closed) return;
     TakeShots(true);
     // What still waits on its port is the platform's to dispose of.
-    pool_.Drain(r->port);
+    pool_.Drain(r->port.queue);
     Remove(*r);
 }
 

@@ -68,11 +68,4 @@ raster::Rect UprightRect(const raster::TexVertex *v, std::size_t count)
     return {edge(x0), edge(y0), edge(x1), edge(y1)};
 }
 
-raster::Rect Intersect(raster::Rect p, raster::Rect q)
-{
-    return {std::max(p.x0, q.x0), std::max(p.y0, q.y0), std::min(p.x1, q.x1), std::min(p.y1, q.y1)};
-}
-
-bool IsEmpty(raster::Rect r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
-
 }  // namespace qmx

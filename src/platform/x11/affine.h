@@ -24,7 +24,5 @@ bool Unturned(const Affine &m);
 // make exactly one; an empty rect otherwise.
 raster::Rect UprightRect(const raster::TexVertex *v, std::size_t count);
 
-raster::Rect Intersect(raster::Rect p, raster::Rect q);
-bool IsEmpty(raster::Rect r);
 
 }  // namespace qmx

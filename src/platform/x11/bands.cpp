@@ -35,7 +35,9 @@ void Bands::Drain(std::unique_lock<std::mutex> &lock)
 void Bands::Work()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    unsigned long seen = generation_;
+    // The generation at construction: a worker that starts only after the
+    // first Run has begun still joins in.
+    unsigned long seen = 0;
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
         if (stop_) return;

@@ -104,7 +104,7 @@ void ExecIFace::ReplyMsg(struct Message *message)
     if (message->mn_ReplyPort)
         PutMsg(message->mn_ReplyPort, message);
     else
-        g_platform->pool.Give(message);
+        g_platform->pool.Release(message);
 }
 
 void ExecIFace::PutMsg(struct MsgPort *port, struct Message *message)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/shared/rect.h"
 #include "platform/x11/platform.h"
 #include "platform/x11/xsend.h"
 
@@ -23,14 +24,7 @@ enum : uint32 {
 
 constexpr uint32 kMostTriangles = 1u << 16;
 
-struct Span {
-    int64_t x0, y0, x1, y1;
-};
-
-Span Intersect(Span a, Span b)
-{
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
+using Span = shared::Rect64;
 
 qmx::WindowRecord *OpenOwn(const struct RastPort *rp)
 {
@@ -123,8 +117,8 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     if (haveRect[1]) dest.y0 = rect[1];
     if (haveRect[2]) dest.x1 = dest.x0 + rect[2];
     if (haveRect[3]) dest.y1 = dest.y0 + rect[3];
-    const Span clip = Intersect(dest, area);
-    if (triangles == 0 || clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return kDrawn;
+    const Span clip = shared::Intersect(dest, area);
+    if (triangles == 0 || Empty(clip)) return kDrawn;
 
     const std::size_t count = (std::size_t)triangles * 3;
     p.vertices.resize(count);
@@ -172,7 +166,8 @@ int32 GraphicsIFace::WritePixel(struct RastPort *rp, int16 x, int16 y)
     const qmx::Box inner = r->Inner();
     if (cx < 0 || cy < 0 || cx >= inner.w || cy >= inner.h) return -1;
     // Pen 1 of the default palette: black.
-    return qmx::DrawPoint(*p.conn, r->xwin, (int)cx, (int)cy, 0x000000) ? 0 : -1;
+    qmx::DrawPoint(*p.conn, r->xwin, (int)cx, (int)cy, 0x000000);
+    return 0;
 }
 
 void P96IFace::p96RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 maxX, int32 maxY,
@@ -184,9 +179,9 @@ void P96IFace::p96RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 ma
     int64_t ox, oy;
     Origin(*r, &ox, &oy);
     const qmx::Box inner = r->Inner();
-    const Span fill = Intersect({minX + ox, minY + oy, (int64_t)maxX + 1 + ox, (int64_t)maxY + 1 + oy},
-                                {0, 0, inner.w, inner.h});
-    if (fill.x0 >= fill.x1 || fill.y0 >= fill.y1) return;
+    const Span fill = Intersect(Span{minX + ox, minY + oy, (int64_t)maxX + 1 + ox, (int64_t)maxY + 1 + oy},
+                                Span{0, 0, inner.w, inner.h});
+    if (Empty(fill)) return;
     p.drawer->Fill(r->xwin, inner.w, inner.h,
                    {(int)fill.x0, (int)fill.y0, (int)fill.x1, (int)fill.y1}, color & 0xFFFFFF);
 }

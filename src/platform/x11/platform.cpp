@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/shared/libnames.h"
+
 namespace qmx {
 
 Platform *g_platform = nullptr;
@@ -19,13 +21,13 @@ void Name(Library &lib, const char *name, uint16 version)
 
 Platform::Platform(std::unique_ptr<Conn> c) : conn(std::move(c))
 {
-    Name(exec, "exec.library", 54);
-    Name(dos, "dos.library", 54);
-    Name(graphics, "graphics.library", 54);
-    Name(intuition.LibNode, "intuition.library", 54);
-    Name(utility, "utility.library", 54);
-    Name(gadtools, "gadtools.library", 54);
-    Name(p96, "Picasso96API.library", 54);
+    Name(exec, libname::kExec, 54);
+    Name(dos, libname::kDos, 54);
+    Name(graphics, libname::kGraphics, 54);
+    Name(intuition.LibNode, libname::kIntuition, 54);
+    Name(utility, libname::kUtility, 54);
+    Name(gadtools, libname::kGadTools, 54);
+    Name(p96, libname::kPicasso96, 54);
     startupExec.LibBase = &exec;
     startupExec.Version = 1;
     startupDos.LibBase = &dos;
@@ -79,7 +81,8 @@ void Post(Platform &p, WindowRecord &w, uint32 cls, uint16 code, uint16 qualifie
             return;
         }
     }
-    IntuiMessage *m = p.pool.Take();
+    MessagePool::Slot *slot = p.pool.Take(nullptr);
+    IntuiMessage *m = slot ? &slot->message : nullptr;
     if (!m) {
         p.stats.dropped++;
         return;

@@ -50,7 +50,7 @@ struct Platform {
 
     struct Screen screen{};
     struct BitMap screenBitmap{};
-    MessagePool pool;
+    MessagePool pool{nullptr};
     std::unique_ptr<Tracker> tracker;
     std::unique_ptr<SourceReader> sources;
     std::unique_ptr<Drawer> drawer;

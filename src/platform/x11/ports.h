@@ -1,26 +1,13 @@
-// Message queues and the fixed pool of input messages.
+// The message queues of the X11 platform's ports; their messages come from
+// the shared pool.
 #pragma once
 
-#include <array>
-
+#include "platform/shared/pool.h"
 #include "platform/x11/records.h"
 
 namespace qmx {
 
-class MessagePool {
-public:
-    static constexpr int kSize = 64;
-    MessagePool();
-    // None when every message is out.
-    struct IntuiMessage *Take();
-    bool Owns(const struct Message *message) const;
-    void Give(struct Message *message);
-    int Out() const;
-
-private:
-    std::array<struct IntuiMessage, kSize> messages_{};
-    std::array<bool, kSize> out_{};
-};
+using shared::MessagePool;
 
 // The queue's last message when it is a mouse move nobody has taken yet.
 struct IntuiMessage *WaitingMove(struct MsgPort &port);

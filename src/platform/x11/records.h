@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/intuition.h"
-#include "platform/queue.h"
+#include "platform/shared/queue.h"
 #include "platform/x11/xownwin.h"
 
 namespace qmx {

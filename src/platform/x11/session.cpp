@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/x11/platform.h"
-#include "platform/x11/x11platform.h"
+#include "platform/x11/x11.h"
 
 namespace qmx {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text/latin1.h"
+#include "platform/shared/latin1.h"
 
 namespace qmx {
 

@@ -122,7 +122,6 @@ std::optional<ClientInfo> ReadClient(Conn &conn, XWin client)
 
     ClientInfo info;
     info.inner = {rx, ry, a.width, a.height};
-    info.viewable = a.map_state == IsViewable;
     std::vector<XWin> extents = Longs(ReadProperty(x, client, x.atoms.netFrameExtents));
     if (extents.size() >= 4) {
         info.frame = {(int)extents[0], (int)extents[1], (int)extents[2], (int)extents[3]};

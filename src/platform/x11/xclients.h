@@ -14,7 +14,6 @@ struct ClientInfo {
     Box inner;               // client area, root coordinates
     Edges frame;             // the frame around it (its X border without a manager)
     std::optional<std::string> name;  // ISO-8859-1
-    bool viewable = false;
 };
 
 // Asks for the root's events that tell of top-level windows coming, going,

@@ -58,14 +58,12 @@ void InternAtoms(Display *dpy, Atoms &a)
         {"WM_DELETE_WINDOW", &a.wmDeleteWindow},
         {"WM_STATE", &a.wmState},
         {"UTF8_STRING", &a.utf8String},
-        {"COMPOUND_TEXT", &a.compoundText},
         {"_NET_WM_NAME", &a.netWmName},
         {"_NET_FRAME_EXTENTS", &a.netFrameExtents},
         {"_NET_CLIENT_LIST", &a.netClientList},
         {"_NET_ACTIVE_WINDOW", &a.netActiveWindow},
         {"_NET_SUPPORTING_WM_CHECK", &a.netSupportingWmCheck},
         {"_NET_WM_PID", &a.netWmPid},
-        {"_NET_REQUEST_FRAME_EXTENTS", &a.netRequestFrameExtents},
         {"_MOTIF_WM_HINTS", &a.motifWmHints},
     };
     constexpr int count = sizeof names / sizeof names[0];
@@ -125,7 +123,11 @@ std::unique_ptr<Conn> Conn::Open(std::string *why)
 
 Conn::Conn(std::unique_ptr<XState> x) : x_(std::move(x)) {}
 
-Conn::~Conn() { XCloseDisplay(x_->dpy); }
+Conn::~Conn()
+{
+    if (x_->pointGc) XFreeGC(x_->dpy, x_->pointGc);
+    XCloseDisplay(x_->dpy);
+}
 
 int Conn::Fd() const { return ConnectionNumber(x_->dpy); }
 XWin Conn::Root() const { return x_->root; }

@@ -29,7 +29,7 @@ public:
 
     bool Composite(const CompositeJob &job) override
     {
-        if (!Unturned(job)) {
+        if (!UnturnedJob(job)) {
             last_ = shared_.get();
             return shared_->Composite(job);
         }
@@ -50,37 +50,49 @@ public:
     }
 
 private:
-    static bool Unturned(const CompositeJob &job)
-    {
-        Affine first, next;
-        if (job.count < 3 || !AffineOf(job.vertices, &first) || !qmx::Unturned(first)) return false;
-        for (std::size_t i = 3; i + 3 <= job.count; i += 3)
-            if (!AffineOf(job.vertices + i, &next) || !SameMap(first, next)) return false;
-        return !IsEmpty(UprightRect(job.vertices, job.count));
-    }
-
     std::unique_ptr<Drawer> shared_, render_;
     Drawer *last_ = shared_.get();
 };
 
 }  // namespace
 
-std::unique_ptr<Drawer> MakeDrawer(Conn &conn, std::string_view path)
+bool UnturnedJob(const CompositeJob &job)
+{
+    Affine first, next;
+    if (job.count < 3 || !AffineOf(job.vertices, &first) || !Unturned(first)) return false;
+    for (std::size_t i = 3; i + 3 <= job.count; i += 3)
+        if (!AffineOf(job.vertices + i, &next) || !SameMap(first, next)) return false;
+    return !Empty(UprightRect(job.vertices, job.count));
+}
+
+std::unique_ptr<Drawer> ChooseDrawer(std::string_view path, const DrawerMaker &make)
 {
     std::unique_ptr<Drawer> drawer;
-    if (path == "render") drawer = MakeRenderDrawer(conn);
-    if (!drawer && path == "image") drawer = MakeImageDrawer(conn, false);
-    if (!drawer && path == "shm") drawer = MakeImageDrawer(conn, true);
+    if (path == "render") drawer = make(DrawerKind::Render);
+    if (!drawer && path == "image") drawer = make(DrawerKind::Image);
+    if (!drawer && path == "shm") drawer = make(DrawerKind::Shared);
     if (drawer) return drawer;
 
-    std::unique_ptr<Drawer> shared = MakeImageDrawer(conn, true);
-    std::unique_ptr<Drawer> render = MakeRenderDrawer(conn);
+    std::unique_ptr<Drawer> shared = make(DrawerKind::Shared);
+    std::unique_ptr<Drawer> render = make(DrawerKind::Render);
     if (shared && render) return std::make_unique<BestOfBoth>(std::move(shared), std::move(render));
     // Without shared memory (a display across the network) the pixels would
     // cross the connection twice a frame: RENDER is far ahead then.
     if (render) return render;
     if (shared) return shared;
-    return MakeImageDrawer(conn, false);
+    return make(DrawerKind::Image);
+}
+
+std::unique_ptr<Drawer> MakeDrawer(Conn &conn, std::string_view path)
+{
+    return ChooseDrawer(path, [&](DrawerKind kind) -> std::unique_ptr<Drawer> {
+        switch (kind) {
+        case DrawerKind::Render: return MakeRenderDrawer(conn);
+        case DrawerKind::Image: return MakeImageDrawer(conn, false);
+        case DrawerKind::Shared: return MakeImageDrawer(conn, true);
+        }
+        return nullptr;
+    });
 }
 
 }  // namespace qmx

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -63,6 +64,15 @@ public:
 // where it cannot work here); anything else: RENDER for unturned frames and
 // shared memory for turned ones, or RENDER alone without shared memory.
 std::unique_ptr<Drawer> MakeDrawer(Conn &conn, std::string_view path);
+
+// MakeDrawer's choice with the drawers made by make, which returns null
+// for one that cannot work here.
+enum class DrawerKind { Render, Image, Shared };
+using DrawerMaker = std::function<std::unique_ptr<Drawer>(DrawerKind)>;
+std::unique_ptr<Drawer> ChooseDrawer(std::string_view path, const DrawerMaker &make);
+// True for a job RENDER draws best: every triangle one map, upright,
+// unturned and growing, together one rectangle.
+bool UnturnedJob(const CompositeJob &job);
 
 std::unique_ptr<Drawer> MakeRenderDrawer(Conn &conn);
 std::unique_ptr<Drawer> MakeImageDrawer(Conn &conn, bool shared);

@@ -12,9 +12,9 @@
 namespace qmx {
 
 struct Atoms {
-    Atom wmProtocols, wmDeleteWindow, wmState, utf8String, compoundText;
+    Atom wmProtocols, wmDeleteWindow, wmState, utf8String;
     Atom netWmName, netFrameExtents, netClientList, netActiveWindow, netSupportingWmCheck;
-    Atom netWmPid, netRequestFrameExtents, motifWmHints;
+    Atom netWmPid, motifWmHints;
 };
 
 struct XState {
@@ -28,6 +28,10 @@ struct XState {
     Time lastTime = CurrentTime;  // the latest server time seen in an event
     bool composite = false;       // windows' own pixmaps can be named
     int damageEvent = -1;         // the Damage extension's first event, -1 without it
+    // The pen of forwarded pixels, made for the window it last drew in (a
+    // GC serves drawables of its own depth only).
+    GC pointGc = nullptr;
+    ::Window pointGcWindow = 0;
 };
 
 // Notes the X errors of a stretch of requests.

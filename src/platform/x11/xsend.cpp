@@ -125,16 +125,19 @@ bool SendInput(Conn &conn, XWin client, const SyntheticInput &in)
     return !trap.Failed();
 }
 
-bool DrawPoint(Conn &conn, XWin window, int px, int py, uint32_t rgb)
+void DrawPoint(Conn &conn, XWin window, int px, int py, uint32_t rgb)
 {
     XState &x = conn.X();
-    XGCValues values{};
-    values.foreground = rgb;
-    ErrorTrap trap(conn);
-    GC gc = XCreateGC(x.dpy, window, GCForeground, &values);
-    XDrawPoint(x.dpy, window, gc, px, py);
-    XFreeGC(x.dpy, gc);
-    return !trap.Failed();
+    if (x.pointGc && x.pointGcWindow != window) {
+        XFreeGC(x.dpy, x.pointGc);
+        x.pointGc = nullptr;
+    }
+    if (!x.pointGc) {
+        x.pointGc = XCreateGC(x.dpy, window, 0, nullptr);
+        x.pointGcWindow = window;
+    }
+    XSetForeground(x.dpy, x.pointGc, rgb);
+    XDrawPoint(x.dpy, window, x.pointGc, px, py);
 }
 
 }  // namespace qmx

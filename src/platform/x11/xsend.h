@@ -22,7 +22,8 @@ struct SyntheticInput {
 // listens on for it.  False when the window has gone.
 bool SendInput(Conn &conn, XWin client, const SyntheticInput &input);
 
-// Plots one pixel in the window's own coordinates.
-bool DrawPoint(Conn &conn, XWin window, int x, int y, uint32_t rgb);
+// Plots one pixel in the window's own coordinates.  Not waited for: a window
+// gone meanwhile costs an X error, which the handler counts and ignores.
+void DrawPoint(Conn &conn, XWin window, int x, int y, uint32_t rgb);
 
 }  // namespace qmx

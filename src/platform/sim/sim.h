@@ -9,16 +9,18 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/sim/value.h"
 
 #include "platform/sim/composite.h"
 #include "platform/sim/config.h"
-#include "platform/sim/pool.h"
+#include "platform/shared/pool.h"
 #include "platform/sim/recorder.h"
 #include "platform/sim/records.h"
 #include "platform/sim/snapshot.h"
 
 namespace sim {
+
+using shared::MessagePool;
 
 // Thrown from Delay when the run passes max_ticks or max_turns.
 class RunLimit : public std::runtime_error {
@@ -85,14 +87,14 @@ public:
 
     // Names as the report shows them: null for none, "unknown" for a
     // pointer that is none of the platform's.
-    nlohmann::json NameOf(const struct Library *library) const;
-    nlohmann::json NameOf(const struct Interface *iface) const;
-    nlohmann::json NameOf(const struct Screen *screen) const;
-    nlohmann::json NameOf(const struct Window *window) const;
-    nlohmann::json NameOf(const struct BitMap *bitmap) const;
-    nlohmann::json NameOf(const struct RastPort *rport) const;
-    nlohmann::json NameOf(const struct MsgPort *port) const;
-    nlohmann::json NameOf(const struct Message *message) const;
+    Value NameOf(const struct Library *library) const;
+    Value NameOf(const struct Interface *iface) const;
+    Value NameOf(const struct Screen *screen) const;
+    Value NameOf(const struct Window *window) const;
+    Value NameOf(const struct BitMap *bitmap) const;
+    Value NameOf(const struct RastPort *rport) const;
+    Value NameOf(const struct MsgPort *port) const;
+    Value NameOf(const struct Message *message) const;
 
 private:
     // Records behind the handles; none for a pointer that is not one.

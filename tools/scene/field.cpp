@@ -1,4 +1,4 @@
-#include "qmsim/field.h"
+#include "scene/field.h"
 
 namespace qmsim {
 

@@ -9,7 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
+#include "scene/report_json.h"
 
 namespace qmsim {
 
@@ -56,7 +57,7 @@ public:
     void CloseSet();
 
     uint32_t Pixel(std::string_view screen, int x, int y) const;
-    const nlohmann::json &Errors() const { return platform_->Record().Errors(); }
+    nlohmann::json Errors() const { return platform_->Record().Errors(); }
 
 private:
     std::unique_ptr<sim::Platform> platform_;

@@ -1,12 +1,14 @@
-// The fixed pool of input messages and the queues of the message ports.
+// The fixed pool of input messages: no message is allocated while the
+// program runs.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "platform/sim/records.h"
+#include "platform/intuition.h"
+#include "platform/shared/queue.h"
 
-namespace sim {
+namespace shared {
 
 inline constexpr std::size_t PoolSize = 64;
 
@@ -28,12 +30,15 @@ public:
     // The slot of a message of the pool; none for any other pointer.
     Slot *Find(const struct Message *message);
     const Slot *Find(const struct Message *message) const;
-    void Queue(struct MsgPort &port, Slot &slot);
-    // The oldest message waiting on port, now held; none when it is empty.
-    Slot *Pop(struct MsgPort &port);
+    void Queue(MessageQueue &queue, Slot &slot);
+    // The oldest message waiting in queue, now held; none when it is empty.
+    Slot *Pop(MessageQueue &queue);
     void Release(Slot &slot);
-    // Every message waiting on port goes back to the pool.
-    void Drain(struct MsgPort &port);
+    // A message of the pool back to it; any other pointer is left alone.
+    void Release(struct Message *message);
+    bool Owns(const struct Message *message) const { return Find(message) != nullptr; }
+    // Every message waiting in queue goes back to the pool.
+    void Drain(MessageQueue &queue);
 
     std::array<Slot, PoolSize> &Slots() { return slots_; }
 
@@ -43,4 +48,4 @@ private:
     uint64_t serials_ = 0;
 };
 
-}  // namespace sim
+}  // namespace shared

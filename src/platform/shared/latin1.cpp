@@ -1,4 +1,4 @@
-#include "platform/text/latin1.h"
+#include "platform/shared/latin1.h"
 
 #include <cstdint>
 

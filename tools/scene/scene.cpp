@@ -1,8 +1,9 @@
 // The scene loader: screens, windows, libraries and the limits.
-#include "qmsim/scene.h"
+#include "scene/scene.h"
 
+#include "platform/shared/libnames.h"
 #include "platform/sim/text.h"
-#include "qmsim/scene_parts.h"
+#include "scene/scene_parts.h"
 
 namespace qmsim {
 
@@ -55,7 +56,7 @@ void ReadLibraries(const Field &root, sim::Config &config)
             sim::LibrarySpec &setup = LibraryOf(f, item.key(), config);
             setup.present = !f.IsNull();
             if (setup.present) setup.version = static_cast<uint16_t>(f.Int(0, UINT16_MAX));
-            if (!setup.present && setup.name == "exec.library")
+            if (!setup.present && setup.name == libname::kExec)
                 f.Fail("exec.library cannot be missing: the start-up needs its base");
         }
     }

@@ -1,6 +1,6 @@
-#include "qmsim/machine.h"
+#include "driver/machine.h"
 
-#include "qmsim/scene.h"
+#include "scene/scene.h"
 
 namespace qmsim {
 

@@ -1,4 +1,4 @@
-#include "qmsim/png.h"
+#include "scene/png.h"
 
 #include <png.h>
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "qmsim/runner.h"
+#include "scene/runner.h"
 
 namespace qmtest {
 

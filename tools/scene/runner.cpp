@@ -1,4 +1,4 @@
-#include "qmsim/runner.h"
+#include "scene/runner.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,11 +7,12 @@
 #include <sstream>
 
 #include "platform/libraries.h"
-#include "platform/sim/platform.h"
+#include "platform/sim/sim.h"
 #include "platform/sim/text.h"
-#include "qmsim/capture.h"
-#include "qmsim/png.h"
-#include "qmsim/scene.h"
+#include "scene/report_json.h"
+#include "scene/capture.h"
+#include "scene/png.h"
+#include "scene/scene.h"
 #include "state/qm.h"
 
 namespace qmsim {

@@ -1,4 +1,4 @@
-#include "qmsim/capture.h"
+#include "scene/capture.h"
 
 #include <unistd.h>
 

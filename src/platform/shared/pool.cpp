@@ -1,6 +1,6 @@
-#include "platform/sim/pool.h"
+#include "platform/shared/pool.h"
 
-namespace sim {
+namespace shared {
 
 MessagePool::Slot *MessagePool::Take(struct Window *window)
 {
@@ -31,15 +31,15 @@ const MessagePool::Slot *MessagePool::Find(const struct Message *message) const
     return nullptr;
 }
 
-void MessagePool::Queue(struct MsgPort &port, Slot &slot)
+void MessagePool::Queue(MessageQueue &queue, Slot &slot)
 {
-    port.queue.Push(&slot.message.ExecMessage);
+    queue.Push(&slot.message.ExecMessage);
     slot.state = State::Queued;
 }
 
-MessagePool::Slot *MessagePool::Pop(struct MsgPort &port)
+MessagePool::Slot *MessagePool::Pop(MessageQueue &queue)
 {
-    struct Message *m = port.queue.Pop();
+    struct Message *m = queue.Pop();
     if (!m) return nullptr;
     Slot *slot = Find(m);
     slot->state = State::Held;
@@ -52,9 +52,14 @@ void MessagePool::Release(Slot &slot)
     slot.state = State::Free;
 }
 
-void MessagePool::Drain(struct MsgPort &port)
+void MessagePool::Release(struct Message *message)
 {
-    while (Slot *slot = Pop(port)) Release(*slot);
+    if (Slot *slot = Find(message)) Release(*slot);
 }
 
-}  // namespace sim
+void MessagePool::Drain(MessageQueue &queue)
+{
+    while (Slot *slot = Pop(queue)) Release(*slot);
+}
+
+}  // namespace shared

@@ -5,7 +5,7 @@
 #include "platform/input.h"
 #include "platform/intuition.h"
 #include "platform/sim/text.h"
-#include "qmsim/scene_parts.h"
+#include "scene/scene_parts.h"
 
 namespace qmsim {
 

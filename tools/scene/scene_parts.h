@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/sim/config.h"
-#include "qmsim/field.h"
+#include "scene/field.h"
 
 namespace qmsim {
 

@@ -1,0 +1,34 @@
+// The half-open pixel rectangle [x0, x1) x [y0, y1) every realisation and
+// the compositor use.  The 64-bit form holds sums of a program's 32-bit
+// coordinates and a window's origin without overflow.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace shared {
+
+template <typename T>
+struct BasicRect {
+    T x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool Contains(T x, T y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    bool operator==(const BasicRect &) const = default;
+};
+
+template <typename T>
+BasicRect<T> Intersect(BasicRect<T> a, BasicRect<T> b)
+{
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+template <typename T>
+bool Empty(BasicRect<T> r)
+{
+    return r.x0 >= r.x1 || r.y0 >= r.y1;
+}
+
+using Rect = BasicRect<int>;
+using Rect64 = BasicRect<int64_t>;
+
+}  // namespace shared
