@@ -55,16 +55,19 @@ double Seconds()
     const int screen = DefaultScreen(g_dpy);
     XSetWindowAttributes a{};
     a.background_pixel = BlackPixel(g_dpy, screen);
-    const ::Window win = XCreateWindow(g_dpy, RootWindow(g_dpy, screen), x, y, (unsigned)w, (unsigned)h, 0,
-                                       CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &a);
+    const ::Window win =
+        XCreateWindow(g_dpy, RootWindow(g_dpy, screen), x, y, (unsigned)w, (unsigned)h, 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &a);
     if (pattern) {
         XImage *img = XCreateImage(g_dpy, DefaultVisual(g_dpy, screen), 24, ZPixmap, 0, nullptr,
                                    (unsigned)w, (unsigned)h, 32, 0);
-        img->data = static_cast<char *>(std::malloc((std::size_t)img->bytes_per_line * (std::size_t)h));
+        img->data =
+            static_cast<char *>(std::malloc((std::size_t)img->bytes_per_line * (std::size_t)h));
         for (int py = 0; py < h; py++)
             for (int px = 0; px < w; px++)
-                XPutPixel(img, px, py, (unsigned long)(((px * 255 / w) << 16) | ((py * 255 / h) << 8) |
-                                                       (((px / 64 + py / 64) % 2) ? 0xC0 : 0x30)));
+                XPutPixel(img, px, py,
+                          (unsigned long)(((px * 255 / w) << 16) | ((py * 255 / h) << 8) |
+                                          (((px / 64 + py / 64) % 2) ? 0xC0 : 0x30)));
         const Pixmap pm = XCreatePixmap(g_dpy, win, (unsigned)w, (unsigned)h, 24);
         GC gc = XCreateGC(g_dpy, pm, 0, nullptr);
         XPutImage(g_dpy, pm, gc, img, 0, 0, 0, 0, (unsigned)w, (unsigned)h);
@@ -98,7 +101,8 @@ XTransform FitTransform(double angle, int w, int h)
         x0 = std::fmin(x0, x[i]), x1 = std::fmax(x1, x[i]);
         y0 = std::fmin(y0, y[i]), y1 = std::fmax(y1, y[i]);
     }
-    for (int i = 0; i < 4; i++) x[i] = (x[i] - x0) * w / (x1 - x0), y[i] = (y[i] - y0) * h / (y1 - y0);
+    for (int i = 0; i < 4; i++)
+        x[i] = (x[i] - x0) * w / (x1 - x0), y[i] = (y[i] - y0) * h / (y1 - y0);
     const double dx1 = x[1] - x[0], dy1 = y[1] - y[0], dx2 = x[2] - x[0], dy2 = y[2] - y[0];
     const double det = dx1 * dy2 - dx2 * dy1;
     auto solve = [&](const double *v) {
@@ -124,10 +128,12 @@ void BareRender(benchmark::State &state, int w, int h, double angle)
     XRenderSetPictureFilter(g_dpy, src, FilterBilinear, nullptr, 0);
     XSync(g_dpy, False);
     for (auto _ : state) {
-        XRenderComposite(g_dpy, PictOpSrc, src, None, dst, 0, 0, 0, 0, 0, 0, (unsigned)w, (unsigned)h);
+        XRenderComposite(g_dpy, PictOpSrc, src, None, dst, 0, 0, 0, 0, 0, 0, (unsigned)w,
+                         (unsigned)h);
         XSync(g_dpy, False);
     }
-    state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
     XRenderFreePicture(g_dpy, src);
     XRenderFreePicture(g_dpy, dst);
     XDestroyWindow(g_dpy, win);
@@ -165,13 +171,15 @@ void Quadmirror(benchmark::State &state, int w, int h, int angle, const std::str
         env.set.push_back({"QUADMIRROR_STATS", "1"});
         env.set.push_back({"QUADMIRROR_DAMAGE", "0"});
         if (!path.empty()) env.set.push_back({"QUADMIRROR_DRAW", path});
-        qmtest::Child qm({g_quadmirror, std::to_string(w), std::to_string(h), std::to_string(angle), "0"}, env,
-                         true);
+        qmtest::Child qm(
+            {g_quadmirror, std::to_string(w), std::to_string(h), std::to_string(angle), "0"}, env,
+            true);
         if (!qm.WaitForOut("Now click", qmtest::Seconds(10))) {
             state.SkipWithError("quadmirror printed no prompt");
             return;
         }
-        qmtest::Run({"xdotool", "windowactivate", "--sync", std::to_string(g_source)}, g_session->ClientEnv());
+        qmtest::Run({"xdotool", "windowactivate", "--sync", std::to_string(g_source)},
+                    g_session->ClientEnv());
         if (!qm.WaitForOut("Source window is", qmtest::Seconds(15))) {
             state.SkipWithError("quadmirror found no source");
             return;
@@ -207,7 +215,8 @@ void Quadmirror(benchmark::State &state, int w, int h, int angle, const std::str
         char drawn[32] = "";
         if (at == std::string::npos ||
             std::sscanf(err.c_str() + at,
-                        "quadmirror stats: frames %lu seconds %lf fps %lf path %31s dropped %lu sent %lu kept %lu "
+                        "quadmirror stats: frames %lu seconds %lf fps %lf path %31s dropped %lu "
+                        "sent %lu kept %lu "
                         "threads %d",
                         &frames, &seconds, &fps, drawn, &dropped, &sent, &kept, &threads) != 8) {
             state.SkipWithError("quadmirror printed no frame count");
@@ -235,7 +244,8 @@ int main(int argc, char **argv)
 #else
     g_quadmirror = qm ? qm : (std::filesystem::path(argv[0]).parent_path() / "quadmirror").string();
 #endif
-    g_session = std::make_unique<qmtest::XSession>(qmtest::ServerOptions{kScreenW, kScreenH, true, true});
+    g_session =
+        std::make_unique<qmtest::XSession>(qmtest::ServerOptions{kScreenW, kScreenH, true, true});
     if (!g_session->Ok()) {
         std::fprintf(stderr, "bench_x11: %s\n", g_session->Why().c_str());
         return 1;
@@ -254,14 +264,16 @@ int main(int argc, char **argv)
         for (int angle : {0, 45, 90}) {
             const std::string tag = std::to_string(size[0]) + "x" + std::to_string(size[1]) + "/" +
                                     std::to_string(angle);
-            benchmark::RegisterBenchmark(("BareXRender/" + tag).c_str(), BareRender, size[0], size[1],
-                                         (double)angle)
+            benchmark::RegisterBenchmark(("BareXRender/" + tag).c_str(), BareRender, size[0],
+                                         size[1], (double)angle)
                 ->MinTime(2.0)
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);
             for (const char *path : {"", "render", "image"}) {
-                const std::string name = std::string("Quadmirror") + (*path ? "_" : "") + path + "/" + tag;
-                benchmark::RegisterBenchmark(name.c_str(), Quadmirror, size[0], size[1], angle, std::string(path))
+                const std::string name =
+                    std::string("Quadmirror") + (*path ? "_" : "") + path + "/" + tag;
+                benchmark::RegisterBenchmark(name.c_str(), Quadmirror, size[0], size[1], angle,
+                                             std::string(path))
                     ->UseManualTime()
                     ->Iterations(1)
                     ->Unit(benchmark::kMillisecond);

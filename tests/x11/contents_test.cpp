@@ -37,7 +37,8 @@ TEST_P(CoveredSourceTest, TheMirrorShowsTheSourcesOwnPixels)
     XSession session(options);
     ASSERT_TRUE(session.Ok()) << session.Why();
     XTools x(session);
-    const std::optional<WindowId> picture = ShowPicture(session, "qm-picture", 460, 230, kSide, kSide);
+    const std::optional<WindowId> picture =
+        ShowPicture(session, "qm-picture", 460, 230, kSide, kSide);
     ASSERT_TRUE(picture) << "feh showed no window";
     session.Start({"xterm", "-geometry", "30x8+380+170", "-e", "sleep", "1000"});
     const std::optional<WindowId> xterm = x.FindClass("XTerm");
@@ -82,12 +83,14 @@ TEST_P(CoveredSourceTest, TheMirrorShowsTheSourcesOwnPixels)
     EXPECT_EQ(Stderr(run).find("X error"), std::string::npos) << Stderr(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, CoveredSourceTest,
-    ::testing::Values(CoveredCase{"Default", nullptr, true, false}, CoveredCase{"Render", "render", true, false},
-                      CoveredCase{"PlainImagesNoManager", "image", false, false},
-                      CoveredCase{"Picom", nullptr, true, true}, CoveredCase{"PicomRender", "render", true, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, CoveredSourceTest,
+                         ::testing::Values(CoveredCase{"Default", nullptr, true, false},
+                                           CoveredCase{"Render", "render", true, false},
+                                           CoveredCase{"PlainImagesNoManager", "image", false,
+                                                       false},
+                                           CoveredCase{"Picom", nullptr, true, true},
+                                           CoveredCase{"PicomRender", "render", true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct Session {
     explicit Session(ServerOptions options) : session(options), x(session) {}
@@ -106,15 +109,17 @@ void ExpectCopyOfScreen(XTools &x, MirrorRun &run, WindowId source, const char *
     ASSERT_TRUE(run.WaitForTitle([&](const Status &s) {
         from = x.Geometry(source);
         return from && s.x == from->x && s.y == from->y && s.w == from->w && s.h == from->h;
-    })) << x.Text(run.Window(), "WM_NAME").value_or("(none)") << " vs "
-        << (from ? std::to_string(from->x) + " " + std::to_string(from->y) + " " + std::to_string(from->w) + "x" +
-                       std::to_string(from->h)
+    })) << x.Text(run.Window(), "WM_NAME").value_or("(none)")
+        << " vs "
+        << (from ? std::to_string(from->x) + " " + std::to_string(from->y) + " " +
+                       std::to_string(from->w) + "x" + std::to_string(from->h)
                  : std::string("no geometry"));
     Settle();
     const std::optional<Picture> shot = x.Screenshot();
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(shot && mirror);
-    ASSERT_TRUE(mirror->x >= from->x + from->w || mirror->y >= from->y + from->h || from->x >= mirror->x + mirror->w)
+    ASSERT_TRUE(mirror->x >= from->x + from->w || mirror->y >= from->y + from->h ||
+                from->x >= mirror->x + mirror->w)
         << "the mirror lies over the source";
     const TurnedCheck check = CheckTurned(*shot, *from, *mirror, 0, 16);
     EXPECT_EQ(check.wrong, 0) << check.firstWrong;
@@ -127,7 +132,8 @@ TEST(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
     Session s(ServerOptions{1280, 800, true, true});
     ASSERT_TRUE(s.session.Ok()) << s.session.Why();
     XTools &x = s.x;
-    const std::optional<WindowId> picture = ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide);
+    const std::optional<WindowId> picture =
+        ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide);
     ASSERT_TRUE(picture);
     MirrorRun run(s.session, {std::to_string(kSide), std::to_string(kSide), "0", "1"});
     std::string why;
@@ -158,8 +164,8 @@ TEST(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
         long changed = 0;
         for (int j = 0; j < mirror->h; j++)
             for (int i = 0; i < mirror->w; i++)
-                if (ChannelDistance(after->At(mirror->x + i, mirror->y + j), before->At(mirror->x + i, mirror->y + j)) >
-                    0)
+                if (ChannelDistance(after->At(mirror->x + i, mirror->y + j),
+                                    before->At(mirror->x + i, mirror->y + j)) > 0)
                     changed++;
         EXPECT_EQ(changed, 0) << "pixels of the mirror changed while its source was minimised";
     }
@@ -178,8 +184,10 @@ TEST(SourceContentsTest, WithoutCompositeReadsTheScreen)
     Session s(options);
     ASSERT_TRUE(s.session.Ok()) << s.session.Why();
     const Result info = qmtest::Run({"xdpyinfo", "-queryExtensions"}, s.session.ClientEnv());
-    ASSERT_EQ(info.out.find("Composite"), std::string::npos) << "the server has Composite after all";
-    const std::optional<WindowId> picture = ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide);
+    ASSERT_EQ(info.out.find("Composite"), std::string::npos)
+        << "the server has Composite after all";
+    const std::optional<WindowId> picture =
+        ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide);
     ASSERT_TRUE(picture);
     MirrorRun run(s.session, {std::to_string(kSide), std::to_string(kSide), "0", "1"});
     std::string why;
@@ -204,7 +212,8 @@ TEST(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
     Session s(ServerOptions{1280, 800, true, true});
     ASSERT_TRUE(s.session.Ok()) << s.session.Why();
     XTools &x = s.x;
-    const std::optional<WindowId> picture = ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide, true);
+    const std::optional<WindowId> picture =
+        ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide, true);
     ASSERT_TRUE(picture);
     MirrorRun run(s.session, {std::to_string(kSide), std::to_string(kSide), "0", "1"});
     std::string why;

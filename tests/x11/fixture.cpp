@@ -29,8 +29,8 @@ std::optional<Status> ParseStatus(const std::string &title)
     if (quote == std::string::npos || quote < nameAt) return std::nullopt;
     s.name = title.substr(nameAt, quote - nameAt);
     int used = -1;
-    if (std::sscanf(title.c_str() + quote, "'%ld at %ld %ld (%ld X %ld) R:%ld\xB0 Skip:1/%ld%n", &s.copyinput,
-                    &s.x, &s.y, &s.w, &s.h, &s.angle, &s.skip, &used) != 7 ||
+    if (std::sscanf(title.c_str() + quote, "'%ld at %ld %ld (%ld X %ld) R:%ld\xB0 Skip:1/%ld%n",
+                    &s.copyinput, &s.x, &s.y, &s.w, &s.h, &s.angle, &s.skip, &used) != 7 ||
         quote + (std::size_t)used != title.size())
         return std::nullopt;
     return s;
@@ -47,18 +47,19 @@ Picture TestPattern(int width, int height)
             const uint32_t r = (uint32_t)(x * 255 / std::max(1, width - 1));
             const uint32_t g = (uint32_t)(y * 255 / std::max(1, height - 1));
             const uint32_t b = ((x / 24 + y / 24) % 2) ? 200 : 40;
-            p.pixels[(std::size_t)y * (std::size_t)width + (std::size_t)x] = (r << 16) | (g << 8) | b;
+            p.pixels[(std::size_t)y * (std::size_t)width + (std::size_t)x] =
+                (r << 16) | (g << 8) | b;
         }
     return p;
 }
 
-std::optional<WindowId> ShowPicture(XSession &session, const std::string &title, int x, int y, int width,
-                                    int height, bool menus)
+std::optional<WindowId> ShowPicture(XSession &session, const std::string &title, int x, int y,
+                                    int width, int height, bool menus)
 {
     const std::filesystem::path file = session.Dir() / "pattern.png";
     if (!WritePng(file, TestPattern(width, height))) return std::nullopt;
-    const std::string geometry =
-        std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
+    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" +
+                                 std::to_string(x) + "+" + std::to_string(y);
     std::vector<std::string> argv{"feh", "--title", title, "--geometry", geometry, file.string()};
     if (!menus) argv.insert(argv.begin() + 1, "--no-menus");
     session.Start(argv);
@@ -136,9 +137,9 @@ constexpr double kPi = 3.14159265358979323846;
 // The program's fit: the unit square's corners turned, their bounding box
 // stretched onto the mirror's inner area.
 struct Fit {
-    double c, s;           // the turn
-    double minX, minY;     // of the turned square
-    double scaleX, scaleY; // mirror pixels per unit
+    double c, s;            // the turn
+    double minX, minY;      // of the turned square
+    double scaleX, scaleY;  // mirror pixels per unit
 };
 
 Fit FitFor(double angle, Rect mirror)
@@ -183,7 +184,8 @@ uint32_t Bilinear(const Picture &shot, Rect src, double sx, double sy)
 
 }  // namespace
 
-void MirrorToSource(double angle, Rect source, Rect mirror, double mx, double my, double *sx, double *sy)
+void MirrorToSource(double angle, Rect source, Rect mirror, double mx, double my, double *sx,
+                    double *sy)
 {
     const Fit f = FitFor(angle, mirror);
     const double x = mx / f.scaleX + f.minX, y = my / f.scaleY + f.minY;
@@ -195,7 +197,8 @@ void MirrorToSource(double angle, Rect source, Rect mirror, double mx, double my
 
 namespace {
 
-TurnedCheck Check(const Picture &shot, const Picture &from, Rect source, Rect mirror, double angle, int tolerance)
+TurnedCheck Check(const Picture &shot, const Picture &from, Rect source, Rect mirror, double angle,
+                  int tolerance)
 {
     TurnedCheck check;
     const double margin = 2;
@@ -203,8 +206,10 @@ TurnedCheck Check(const Picture &shot, const Picture &from, Rect source, Rect mi
         for (int i = 0; i < mirror.w; i++) {
             double sx, sy;
             MirrorToSource(angle, source, mirror, i + 0.5, j + 0.5, &sx, &sy);
-            const bool inside = sx >= margin && sy >= margin && sx <= source.w - margin && sy <= source.h - margin;
-            const bool outside = sx < -margin || sy < -margin || sx > source.w + margin || sy > source.h + margin;
+            const bool inside =
+                sx >= margin && sy >= margin && sx <= source.w - margin && sy <= source.h - margin;
+            const bool outside =
+                sx < -margin || sy < -margin || sx > source.w + margin || sy > source.h + margin;
             if (!inside && !outside) continue;
             const uint32_t got = shot.At(mirror.x + i, mirror.y + j);
             const uint32_t want = inside ? Bilinear(from, source, sx, sy) : 0;
@@ -212,7 +217,8 @@ TurnedCheck Check(const Picture &shot, const Picture &from, Rect source, Rect mi
             if (ChannelDistance(got, want) <= tolerance) continue;
             if (check.wrong++ == 0) {
                 char text[160];
-                std::snprintf(text, sizeof text, "mirror (%d,%d) shows %06x, want %06x (%s, source %.1f,%.1f)", i, j,
+                std::snprintf(text, sizeof text,
+                              "mirror (%d,%d) shows %06x, want %06x (%s, source %.1f,%.1f)", i, j,
                               got, want, inside ? "source" : "cleared", sx, sy);
                 check.firstWrong = text;
             }
@@ -228,7 +234,8 @@ TurnedCheck CheckTurned(const Picture &shot, Rect source, Rect mirror, double an
     return Check(shot, shot, source, mirror, angle, tolerance);
 }
 
-TurnedCheck CheckTurnedFrom(const Picture &shot, const Picture &source, Rect mirror, double angle, int tolerance)
+TurnedCheck CheckTurnedFrom(const Picture &shot, const Picture &source, Rect mirror, double angle,
+                            int tolerance)
 {
     return Check(shot, source, Rect{0, 0, source.width, source.height}, mirror, angle, tolerance);
 }

@@ -21,15 +21,15 @@ namespace qmtest {
 bool InCi();
 
 // In a TEST or SetUp: skips without the X tools, but fails under CI.
-#define QM_REQUIRE_X_TOOLS()                                                               \
-    do {                                                                                   \
-        const std::vector<std::string> missing_ = ::qmtest::MissingTools();                \
-        if (!missing_.empty()) {                                                           \
-            std::string list_;                                                             \
-            for (const std::string &t_ : missing_) list_ += " " + t_;                      \
-            if (::qmtest::InCi()) FAIL() << "X tools missing under CI:" << list_;          \
-            GTEST_SKIP() << "no X server to test on here; missing:" << list_;              \
-        }                                                                                  \
+#define QM_REQUIRE_X_TOOLS()                                                                       \
+    do {                                                                                           \
+        const std::vector<std::string> missing_ = ::qmtest::MissingTools();                        \
+        if (!missing_.empty()) {                                                                   \
+            std::string list_;                                                                     \
+            for (const std::string &t_ : missing_) list_ += " " + t_;                              \
+            if (::qmtest::InCi()) FAIL() << "X tools missing under CI:" << list_;                  \
+            GTEST_SKIP() << "no X server to test on here; missing:" << list_;                      \
+        }                                                                                          \
     } while (0)
 
 // The status line "<program> Win<n>:'<name>'<copyinput> at <x> <y> (<w> X <h>)
@@ -49,8 +49,8 @@ std::optional<Status> ParseStatus(const std::string &latin1);
 // the pattern's red runs with x, green with y, blue in 24-pixel squares.
 Picture TestPattern(int width, int height);
 // menus: feh opens its menu on the right button.
-std::optional<WindowId> ShowPicture(XSession &session, const std::string &title, int x, int y, int width,
-                                    int height, bool menus = false);
+std::optional<WindowId> ShowPicture(XSession &session, const std::string &title, int x, int y,
+                                    int width, int height, bool menus = false);
 
 // One run of quadmirror with its stdout and stderr collected.
 class MirrorRun {
@@ -90,10 +90,12 @@ struct TurnedCheck {
 TurnedCheck CheckTurned(const Picture &shot, Rect source, Rect mirror, double angle, int tolerance);
 // The same against a picture known beforehand (what the source window
 // shows, whatever lies over it on the screen).
-TurnedCheck CheckTurnedFrom(const Picture &shot, const Picture &source, Rect mirror, double angle, int tolerance);
+TurnedCheck CheckTurnedFrom(const Picture &shot, const Picture &source, Rect mirror, double angle,
+                            int tolerance);
 
 // Where a point of the mirror's inner area lands in the source's client
 // area under the inverse of that fit.
-void MirrorToSource(double angle, Rect source, Rect mirror, double mx, double my, double *sx, double *sy);
+void MirrorToSource(double angle, Rect source, Rect mirror, double mx, double my, double *sx,
+                    double *sy);
 
 }  // namespace qmtest

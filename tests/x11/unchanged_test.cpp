@@ -22,8 +22,10 @@ std::optional<Counts> LastCounts(const std::string &err)
     const std::size_t at = err.rfind("quadmirror stats:");
     if (at == std::string::npos || err.find('\n', at) == std::string::npos) return std::nullopt;
     Counts c;
-    const std::size_t frames = err.find("frames ", at), sent = err.find(" sent ", at), kept = err.find(" kept ", at);
-    if (frames == std::string::npos || sent == std::string::npos || kept == std::string::npos) return std::nullopt;
+    const std::size_t frames = err.find("frames ", at), sent = err.find(" sent ", at),
+                      kept = err.find(" kept ", at);
+    if (frames == std::string::npos || sent == std::string::npos || kept == std::string::npos)
+        return std::nullopt;
     c.frames = std::strtoul(err.c_str() + frames + 7, nullptr, 10);
     c.sent = std::strtoul(err.c_str() + sent + 6, nullptr, 10);
     c.kept = std::strtoul(err.c_str() + kept + 6, nullptr, 10);
@@ -74,7 +76,8 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
     Env env;
     env.set.push_back({"QUADMIRROR_STATS", "1"});
     if (c.draw) env.set.push_back({"QUADMIRROR_DRAW", c.draw});
-    MirrorRun run(session, {std::to_string(source->w), std::to_string(source->h), c.angle, "50"}, env);
+    MirrorRun run(session, {std::to_string(source->w), std::to_string(source->h), c.angle, "50"},
+                  env);
     std::string why;
     ASSERT_TRUE(run.Begin(*xterm, &why)) << why;
 
@@ -82,7 +85,8 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
     ASSERT_TRUE(settled) << run.Process().Err();
     const std::optional<Counts> still = WaitForFrames(run.Process(), settled->frames + 3);
     ASSERT_TRUE(still) << run.Process().Err();
-    EXPECT_EQ(still->sent, settled->sent) << "pixels sent for a still source: " << run.Process().Err();
+    EXPECT_EQ(still->sent, settled->sent)
+        << "pixels sent for a still source: " << run.Process().Err();
     EXPECT_GE(still->kept, settled->kept + 3);
 
     // A line in the xterm: within two frames the copy shows it.

@@ -70,9 +70,18 @@ bool XSession::StartServer(const ServerOptions &o)
     // The server picks a free display itself and names it on stdout: the
     // number then belongs to the server this test started, never to another.
     const std::string screen = std::to_string(o.width) + "x" + std::to_string(o.height) + "x24";
-    std::vector<std::string> argv{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp",
-                                  o.render ? "+extension" : "-extension", "RENDER",
-                                  o.composite ? "+extension" : "-extension", "Composite"};
+    std::vector<std::string> argv{"Xvfb",
+                                  "-displayfd",
+                                  "1",
+                                  "-screen",
+                                  "0",
+                                  screen,
+                                  "-nolisten",
+                                  "tcp",
+                                  o.render ? "+extension" : "-extension",
+                                  "RENDER",
+                                  o.composite ? "+extension" : "-extension",
+                                  "Composite"};
     server_ = std::make_unique<Child>(argv, Env{}, true);
     if (!server_->Started() || !server_->WaitForOut("\n", Seconds(30))) {
         why_ = "Xvfb did not start: " + (server_ ? server_->Err() : std::string());
@@ -96,10 +105,11 @@ bool XSession::StartManager()
 {
     const fs::path config = dir_ / "rc.xml";
     std::ofstream(config) << kOpenboxConfig;
-    manager_ = std::make_unique<Child>(std::vector<std::string>{"openbox", "--config-file", config.string()},
-                                       ClientEnv(), true);
+    manager_ = std::make_unique<Child>(
+        std::vector<std::string>{"openbox", "--config-file", config.string()}, ClientEnv(), true);
     const bool up = Poll(Seconds(15), [&] {
-        const Result r = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, ClientEnv(), Seconds(5));
+        const Result r =
+            Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, ClientEnv(), Seconds(5));
         return !manager_->Running() || r.out.find("window id") != std::string::npos;
     });
     if (!up || !manager_->Running()) {
@@ -115,8 +125,8 @@ bool XSession::StartCompositor()
     const fs::path config = dir_ / "picom.conf", pid = dir_ / "picom.pid";
     std::ofstream(config) << "";
     compositor_ = std::make_unique<Child>(
-        std::vector<std::string>{"picom", "--backend", "xrender", "--config", config.string(), "--write-pid-path",
-                                 pid.string()},
+        std::vector<std::string>{"picom", "--backend", "xrender", "--config", config.string(),
+                                 "--write-pid-path", pid.string()},
         ClientEnv(), true);
     // It writes its pid once it has redirected the screen.
     const bool up = Poll(Seconds(15), [&] { return !compositor_->Running() || fs::exists(pid); });
@@ -141,8 +151,8 @@ void XSession::KillServer()
 std::vector<std::string> MissingTools()
 {
     std::vector<std::string> missing;
-    for (const char *tool :
-         {"Xvfb", "openbox", "xdpyinfo", "xprop", "xwininfo", "xdotool", "xwd", "xev", "feh", "xterm", "picom"})
+    for (const char *tool : {"Xvfb", "openbox", "xdpyinfo", "xprop", "xwininfo", "xdotool", "xwd",
+                             "xev", "feh", "xterm", "picom"})
         if (!OnPath(tool)) missing.push_back(tool);
     return missing;
 }

@@ -16,8 +16,8 @@ struct ServerOptions {
     int width = 1280, height = 800;
     bool render = true;
     bool windowManager = true;
-    bool composite = true;   // the server's Composite extension
-    bool compositor = false; // picom with its xrender back end, after the manager
+    bool composite = true;    // the server's Composite extension
+    bool compositor = false;  // picom with its xrender back end, after the manager
 };
 
 class XSession {

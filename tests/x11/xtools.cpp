@@ -53,7 +53,8 @@ std::optional<WindowId> XTools::FindClass(const std::string &name, Seconds timeo
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
-        const std::vector<WindowId> ids = Ids(Run({"xdotool", "search", "--class", Anchored(name)}, env_).out);
+        const std::vector<WindowId> ids =
+            Ids(Run({"xdotool", "search", "--class", Anchored(name)}, env_).out);
         if (!ids.empty()) return ids.front();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < deadline);
@@ -64,7 +65,8 @@ std::optional<WindowId> XTools::FindWindow(const std::string &name, Seconds time
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
-        const std::vector<WindowId> ids = Ids(Run({"xdotool", "search", "--name", Anchored(name)}, env_).out);
+        const std::vector<WindowId> ids =
+            Ids(Run({"xdotool", "search", "--name", Anchored(name)}, env_).out);
         if (!ids.empty()) return ids.front();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < deadline);
@@ -89,7 +91,8 @@ std::optional<Rect> XTools::Geometry(WindowId id) const
 std::optional<std::string> XTools::Text(WindowId id, const std::string &property) const
 {
     // As hexadecimal bytes, so that no locale reinterprets them.
-    const Result r = Run({"xprop", "-id", std::to_string(id), "-notype", "-f", property, "8x", property}, env_);
+    const Result r =
+        Run({"xprop", "-id", std::to_string(id), "-notype", "-f", property, "8x", property}, env_);
     const std::size_t eq = r.out.find(" = ");
     if (r.exit != 0 || eq == std::string::npos) return std::nullopt;
     std::string bytes;
@@ -140,19 +143,28 @@ bool XTools::Click(int x, int y, int button) const
 
 bool XTools::MoveWindow(WindowId id, int x, int y) const
 {
-    return Do({"xdotool", "windowmove", "--sync", std::to_string(id), std::to_string(x), std::to_string(y)});
+    return Do({"xdotool", "windowmove", "--sync", std::to_string(id), std::to_string(x),
+               std::to_string(y)});
 }
 
 bool XTools::ResizeWindow(WindowId id, int w, int h) const
 {
-    return Do({"xdotool", "windowsize", "--sync", std::to_string(id), std::to_string(w), std::to_string(h)});
+    return Do({"xdotool", "windowsize", "--sync", std::to_string(id), std::to_string(w),
+               std::to_string(h)});
 }
 
-bool XTools::Minimize(WindowId id) const { return Do({"xdotool", "windowminimize", "--sync", std::to_string(id)}); }
+bool XTools::Minimize(WindowId id) const
+{
+    return Do({"xdotool", "windowminimize", "--sync", std::to_string(id)});
+}
 
-bool XTools::Map(WindowId id) const { return Do({"xdotool", "windowmap", "--sync", std::to_string(id)}); }
+bool XTools::Map(WindowId id) const
+{
+    return Do({"xdotool", "windowmap", "--sync", std::to_string(id)});
+}
 
-bool XTools::SetCardinals(WindowId id, const std::string &property, const std::vector<int> &values) const
+bool XTools::SetCardinals(WindowId id, const std::string &property,
+                          const std::vector<int> &values) const
 {
     std::string list;
     for (int v : values) {

@@ -22,7 +22,8 @@ public:
     explicit XTools(const XSession &session) : env_(session.ClientEnv()) {}
 
     // The window whose name is exactly that, once there is one.
-    std::optional<WindowId> FindWindow(const std::string &name, Seconds timeout = Seconds(15)) const;
+    std::optional<WindowId> FindWindow(const std::string &name,
+                                       Seconds timeout = Seconds(15)) const;
     // The window of that WM_CLASS class, once there is one.
     std::optional<WindowId> FindClass(const std::string &name, Seconds timeout = Seconds(15)) const;
     // Windows whose name contains the text.
@@ -42,7 +43,8 @@ public:
     bool Minimize(WindowId id) const;
     bool Map(WindowId id) const;
     // Sets a property of 32-bit numbers on a window.
-    bool SetCardinals(WindowId id, const std::string &property, const std::vector<int> &values) const;
+    bool SetCardinals(WindowId id, const std::string &property,
+                      const std::vector<int> &values) const;
 
     std::optional<Picture> Screenshot() const;
     const Env &Environment() const { return env_; }

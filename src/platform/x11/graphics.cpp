@@ -69,7 +69,8 @@ qmx::XWin SourceFor(qmx::Platform &p, const qmx::Box &area)
         const auto *r = static_cast<const qmx::WindowRecord *>(w->Platform);
         if (!r || r->own || r->closed) continue;
         const qmx::Box inner = r->Inner();
-        if (inner.x == area.x && inner.y == area.y && inner.w == area.w && inner.h == area.h && count < kMost)
+        if (inner.x == area.x && inner.y == area.y && inner.w == area.w && inner.h == area.h &&
+            count < kMost)
             equal[count++] = r->xwin;
     }
     if (count <= 1) return count ? equal[0] : 0;
@@ -179,8 +180,9 @@ void P96IFace::p96RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 ma
     int64_t ox, oy;
     Origin(*r, &ox, &oy);
     const qmx::Box inner = r->Inner();
-    const Span fill = Intersect(Span{minX + ox, minY + oy, (int64_t)maxX + 1 + ox, (int64_t)maxY + 1 + oy},
-                                Span{0, 0, inner.w, inner.h});
+    const Span fill =
+        Intersect(Span{minX + ox, minY + oy, (int64_t)maxX + 1 + ox, (int64_t)maxY + 1 + oy},
+                  Span{0, 0, inner.w, inner.h});
     if (Empty(fill)) return;
     p.drawer->Fill(r->xwin, inner.w, inner.h,
                    {(int)fill.x0, (int)fill.y0, (int)fill.x1, (int)fill.y1}, color & 0xFFFFFF);

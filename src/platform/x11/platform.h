@@ -16,10 +16,10 @@
 namespace qmx {
 
 struct Stats {
-    unsigned long frames = 0;  // composites asked for
-    unsigned long dropped = 0; // input lost to a full pool
+    unsigned long frames = 0;   // composites asked for
+    unsigned long dropped = 0;  // input lost to a full pool
     std::chrono::steady_clock::time_point first, last;
-    bool wanted = false;       // QUADMIRROR_STATS=1: a line each second and at the end
+    bool wanted = false;  // QUADMIRROR_STATS=1: a line each second and at the end
     std::chrono::steady_clock::time_point printed;
 };
 
@@ -42,19 +42,20 @@ struct Platform {
 
     std::unique_ptr<Conn> conn;  // first: everything below uses it
 
-    struct Library exec{}, dos{}, graphics{}, utility{}, gadtools{}, p96{};
-    struct IntuitionBase intuition{};
-    struct ExecIFace startupExec{};
-    struct DOSIFace startupDos{};
+    struct Library exec {
+    }, dos{}, graphics{}, utility{}, gadtools{}, p96{};
+    struct IntuitionBase intuition {};
+    struct ExecIFace startupExec {};
+    struct DOSIFace startupDos {};
     std::vector<OwnedInterface> interfaces;
 
-    struct Screen screen{};
-    struct BitMap screenBitmap{};
+    struct Screen screen {};
+    struct BitMap screenBitmap {};
     MessagePool pool{nullptr};
     std::unique_ptr<Tracker> tracker;
     std::unique_ptr<SourceReader> sources;
     std::unique_ptr<Drawer> drawer;
-    UnchangedFrames *frames = nullptr;  // the drawer, seen as what it is
+    UnchangedFrames *frames = nullptr;        // the drawer, seen as what it is
     std::vector<raster::TexVertex> vertices;  // reused by every composite
     Stats stats;
 };

@@ -21,8 +21,7 @@ void Input(Platform &p, WindowRecord &w, const Event &e)
         w.pointerX = e.x;
         w.pointerY = e.y;
         break;
-    default:
-        break;
+    default: break;
     }
     const uint16 qualifier = QualifierOf(e.state);
     std::optional<Translated> t;

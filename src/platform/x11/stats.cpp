@@ -9,15 +9,17 @@ void PrintStats(const Platform &p)
 {
     if (!p.stats.wanted) return;
     const double seconds = std::chrono::duration<double>(p.stats.last - p.stats.first).count();
-    const double fps = p.stats.frames > 1 && seconds > 0 ? (double)(p.stats.frames - 1) / seconds : 0;
+    const double fps =
+        p.stats.frames > 1 && seconds > 0 ? (double)(p.stats.frames - 1) / seconds : 0;
     // sent: composites that went to the server; kept: those that would
     // have shown what the window already showed, or shown nothing.
-    std::fprintf(stderr,
-                 "quadmirror stats: frames %lu seconds %.3f fps %.2f path %s dropped %lu sent %lu kept %lu "
-                 "threads %d\n",
-                 p.stats.frames, seconds, fps, p.drawer ? p.drawer->Name() : "none", p.stats.dropped,
-                 p.frames ? p.frames->Sent() : 0, p.frames ? p.frames->Kept() : 0,
-                 p.drawer ? p.drawer->Threads() : 0);
+    std::fprintf(
+        stderr,
+        "quadmirror stats: frames %lu seconds %.3f fps %.2f path %s dropped %lu sent %lu kept %lu "
+        "threads %d\n",
+        p.stats.frames, seconds, fps, p.drawer ? p.drawer->Name() : "none", p.stats.dropped,
+        p.frames ? p.frames->Sent() : 0, p.frames ? p.frames->Kept() : 0,
+        p.drawer ? p.drawer->Threads() : 0);
 }
 
 void PrintStatsNow(Platform &p)

@@ -27,8 +27,7 @@ int ForgivingErrorHandler(Display *, XErrorEvent *error)
     case BadDrawable:
     case BadMatch:
     case BadAccess:
-    case BadPixmap:
-        break;
+    case BadPixmap: break;
     default:
         std::fprintf(stderr, "quadmirror: X error %d on request %d.%d\n", error->error_code,
                      error->request_code, error->minor_code);
@@ -95,7 +94,8 @@ std::unique_ptr<Conn> Conn::Open(std::string *why)
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy) {
         const char *name = XDisplayName(nullptr);
-        *why = name && *name ? std::string("cannot open display '") + name + "'" : "no display: DISPLAY is not set";
+        *why = name && *name ? std::string("cannot open display '") + name + "'"
+                             : "no display: DISPLAY is not set";
         return nullptr;
     }
     int eventBase = 0, errorBase = 0;

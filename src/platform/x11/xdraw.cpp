@@ -16,8 +16,7 @@ class BestOfBoth final : public Drawer {
 public:
     BestOfBoth(std::unique_ptr<Drawer> shared, std::unique_ptr<Drawer> render)
         : shared_(std::move(shared)), render_(std::move(render))
-    {
-    }
+    {}
 
     const char *Name() const override { return last_->Name(); }
     int Threads() const override { return last_->Threads(); }

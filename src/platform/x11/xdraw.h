@@ -34,7 +34,7 @@ struct CompositeJob {
     // drawable's.
     const raster::TexVertex *vertices = nullptr;
     std::size_t count = 0;
-    raster::Rect clip;          // client coordinates, within the size
+    raster::Rect clip;  // client coordinates, within the size
     bool bilinear = true;
 };
 

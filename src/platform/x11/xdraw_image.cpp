@@ -103,11 +103,13 @@ public:
     {
         Target *t = TargetFor(job.window, job.width, job.height);
         if (!t) return false;
-        const raster::Rect area = SourceArea(job.vertices, job.count, job.source.width, job.source.height);
+        const raster::Rect area =
+            SourceArea(job.vertices, job.count, job.source.width, job.source.height);
         // The pixels fetched last time serve while the source has not
         // changed (a still source being turned).
-        const bool fetched = read_.drawable == job.source.drawable && read_.version == job.source.version &&
-                             read_.area.x0 == area.x0 && read_.area.y0 == area.y0 && read_.area.x1 == area.x1 &&
+        const bool fetched = read_.drawable == job.source.drawable &&
+                             read_.version == job.source.version && read_.area.x0 == area.x0 &&
+                             read_.area.y0 == area.y0 && read_.area.x1 == area.x1 &&
                              read_.area.y1 == area.y1;
         if (fetched) {
             Settle(*t);

@@ -28,10 +28,12 @@ XFixed Fixed(double value)
 bool Translation(const Affine &m, int *dx, int *dy)
 {
     const double tiny = 1e-9, whole = 1e-6;
-    if (std::fabs(m.a - 1) > tiny || std::fabs(m.e - 1) > tiny || std::fabs(m.b) > tiny || std::fabs(m.d) > tiny)
+    if (std::fabs(m.a - 1) > tiny || std::fabs(m.e - 1) > tiny || std::fabs(m.b) > tiny ||
+        std::fabs(m.d) > tiny)
         return false;
     const double rx = std::round(m.c), ry = std::round(m.f);
-    if (std::fabs(m.c - rx) > whole || std::fabs(m.f - ry) > whole || std::fabs(rx) > 32767 || std::fabs(ry) > 32767)
+    if (std::fabs(m.c - rx) > whole || std::fabs(m.f - ry) > whole || std::fabs(rx) > 32767 ||
+        std::fabs(ry) > 32767)
         return false;
     *dx = (int)rx;
     *dy = (int)ry;
@@ -42,8 +44,7 @@ class RenderDrawer final : public Drawer {
 public:
     RenderDrawer(Conn &conn, XRenderPictFormat *format, XRenderPictFormat *a8)
         : conn_(conn), format_(format), a8_(a8)
-    {
-    }
+    {}
     ~RenderDrawer() override
     {
         XState &x = conn_.X();
@@ -65,13 +66,14 @@ public:
         XState &x = conn_.X();
         SendFills(job.window);
         const Picture dst = PictureOf(job.window);
-        XRectangle clip{(short)job.clip.x0, (short)job.clip.y0, (unsigned short)(job.clip.x1 - job.clip.x0),
+        XRectangle clip{(short)job.clip.x0, (short)job.clip.y0,
+                        (unsigned short)(job.clip.x1 - job.clip.x0),
                         (unsigned short)(job.clip.y1 - job.clip.y0)};
         // Sent only when it changes: at hundreds of frames a second every
         // request counts.
         Clip &kept = clips_[job.window];
-        if (!kept.set || kept.rect.x != clip.x || kept.rect.y != clip.y || kept.rect.width != clip.width ||
-            kept.rect.height != clip.height) {
+        if (!kept.set || kept.rect.x != clip.x || kept.rect.y != clip.y ||
+            kept.rect.width != clip.width || kept.rect.height != clip.height) {
             XRenderSetPictureClipRectangles(x.dpy, dst, 0, 0, &clip, 1);
             kept = {true, clip};
         }
@@ -129,7 +131,8 @@ private:
                                (unsigned short)(((f.rgb >> 8) & 0xFF) * 257),
                                (unsigned short)((f.rgb & 0xFF) * 257), 0xFFFF};
             XRenderFillRectangle(x.dpy, PictOpSrc, dst, &color, f.rect.x0, f.rect.y0,
-                                 (unsigned)(f.rect.x1 - f.rect.x0), (unsigned)(f.rect.y1 - f.rect.y0));
+                                 (unsigned)(f.rect.x1 - f.rect.x0),
+                                 (unsigned)(f.rect.y1 - f.rect.y0));
             return true;
         });
     }
@@ -143,8 +146,8 @@ private:
 
     // With the source offset equal to the destination's, the transform maps
     // destination positions straight to source positions.
-    void Draw(Picture src, Picture dst, const Affine &m, const raster::TexVertex *v, std::size_t count,
-              raster::Rect clip, bool bilinear)
+    void Draw(Picture src, Picture dst, const Affine &m, const raster::TexVertex *v,
+              std::size_t count, raster::Rect clip, bool bilinear)
     {
         XState &x = conn_.X();
         const raster::Rect upright = Intersect(UprightRect(v, count), clip);
@@ -163,14 +166,15 @@ private:
             sampled_.transform = t;
         }
         if (!sampled_.set || sampled_.filtered != filtered) {
-            XRenderSetPictureFilter(x.dpy, src, filtered ? FilterBilinear : FilterNearest, nullptr, 0);
+            XRenderSetPictureFilter(x.dpy, src, filtered ? FilterBilinear : FilterNearest, nullptr,
+                                    0);
             sampled_.filtered = filtered;
         }
         sampled_.set = true;
 
         if (rect) {
-            XRenderComposite(x.dpy, PictOpSrc, src, None, dst, upright.x0 + dx, upright.y0 + dy, 0, 0,
-                             upright.x0, upright.y0, (unsigned)(upright.x1 - upright.x0),
+            XRenderComposite(x.dpy, PictOpSrc, src, None, dst, upright.x0 + dx, upright.y0 + dy, 0,
+                             0, upright.x0, upright.y0, (unsigned)(upright.x1 - upright.x0),
                              (unsigned)(upright.y1 - upright.y0));
             return;
         }

@@ -42,30 +42,27 @@ void Translate(XState &x, XEvent &e, Event &out)
 {
     switch (e.type) {
     case ConfigureNotify:
-        out = {.kind = EventKind::Configure, .window = e.xconfigure.window, .x = e.xconfigure.x,
-               .y = e.xconfigure.y, .width = e.xconfigure.width, .height = e.xconfigure.height};
+        out = {.kind = EventKind::Configure,
+               .window = e.xconfigure.window,
+               .x = e.xconfigure.x,
+               .y = e.xconfigure.y,
+               .width = e.xconfigure.width,
+               .height = e.xconfigure.height};
         break;
-    case MapNotify:
-        out = {.kind = EventKind::Map, .window = e.xmap.window};
-        break;
-    case UnmapNotify:
-        out = {.kind = EventKind::Unmap, .window = e.xunmap.window};
-        break;
+    case MapNotify: out = {.kind = EventKind::Map, .window = e.xmap.window}; break;
+    case UnmapNotify: out = {.kind = EventKind::Unmap, .window = e.xunmap.window}; break;
     case DestroyNotify:
         out = {.kind = EventKind::Destroy, .window = e.xdestroywindow.window};
         break;
-    case ReparentNotify:
-        out = {.kind = EventKind::Reparent, .window = e.xreparent.window};
-        break;
+    case ReparentNotify: out = {.kind = EventKind::Reparent, .window = e.xreparent.window}; break;
     case PropertyNotify:
         x.lastTime = e.xproperty.time;
-        out = {.kind = EventKind::Property, .window = e.xproperty.window,
+        out = {.kind = EventKind::Property,
+               .window = e.xproperty.window,
                .prop = Classify(x.atoms, e.xproperty.atom)};
         break;
     case FocusIn:
-    case FocusOut:
-        out = {.kind = EventKind::Focus, .window = e.xfocus.window};
-        break;
+    case FocusOut: out = {.kind = EventKind::Focus, .window = e.xfocus.window}; break;
     case KeyPress:
     case KeyRelease:
         x.lastTime = e.xkey.time;
@@ -74,14 +71,21 @@ void Translate(XState &x, XEvent &e, Event &out)
     case ButtonPress:
     case ButtonRelease:
         x.lastTime = e.xbutton.time;
-        out = {.kind = EventKind::Button, .window = e.xbutton.window, .x = e.xbutton.x,
-               .y = e.xbutton.y, .state = e.xbutton.state, .press = e.type == ButtonPress,
+        out = {.kind = EventKind::Button,
+               .window = e.xbutton.window,
+               .x = e.xbutton.x,
+               .y = e.xbutton.y,
+               .state = e.xbutton.state,
+               .press = e.type == ButtonPress,
                .button = e.xbutton.button};
         break;
     case MotionNotify:
         x.lastTime = e.xmotion.time;
-        out = {.kind = EventKind::Motion, .window = e.xmotion.window, .x = e.xmotion.x,
-               .y = e.xmotion.y, .state = e.xmotion.state};
+        out = {.kind = EventKind::Motion,
+               .window = e.xmotion.window,
+               .x = e.xmotion.x,
+               .y = e.xmotion.y,
+               .state = e.xmotion.state};
         break;
     case ClientMessage:
         if (e.xclient.message_type == x.atoms.wmProtocols && e.xclient.format == 32 &&
@@ -93,14 +97,19 @@ void Translate(XState &x, XEvent &e, Event &out)
         if (e.xexpose.count == 0) out = {.kind = EventKind::Exposed, .window = e.xexpose.window};
         break;
     case VisibilityNotify:
-        out = {.kind = EventKind::Visibility, .window = e.xvisibility.window,
+        out = {.kind = EventKind::Visibility,
+               .window = e.xvisibility.window,
                .state = (unsigned)e.xvisibility.state};
         break;
     default:
         if (x.damageEvent >= 0 && e.type == x.damageEvent + XDamageNotify) {
             const auto &d = reinterpret_cast<const XDamageNotifyEvent &>(e);
-            out = {.kind = EventKind::Damaged, .window = d.drawable, .x = d.area.x, .y = d.area.y,
-                   .width = d.area.width, .height = d.area.height};
+            out = {.kind = EventKind::Damaged,
+                   .window = d.drawable,
+                   .x = d.area.x,
+                   .y = d.area.y,
+                   .width = d.area.width,
+                   .height = d.area.height};
         }
         break;
     }

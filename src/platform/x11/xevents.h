@@ -7,7 +7,7 @@ namespace qmx {
 
 enum class EventKind {
     Ignored,
-    Configure,   // a window moved or changed size (also the root: the screen)
+    Configure,  // a window moved or changed size (also the root: the screen)
     Map,
     Unmap,
     Destroy,
@@ -27,8 +27,8 @@ enum class Prop { Other, Name, FrameExtents, ClientList, ActiveWindow, WmState }
 
 struct Event {
     EventKind kind = EventKind::Ignored;
-    XWin window = 0;     // the window the event is about
-    int x = 0, y = 0;    // configure: position; input: pointer, window coordinates
+    XWin window = 0;   // the window the event is about
+    int x = 0, y = 0;  // configure: position; input: pointer, window coordinates
     int width = 0, height = 0;
     unsigned state = 0;  // State bits held before the event
     bool press = false;

@@ -120,7 +120,8 @@ bool PixelImage::Write(::Window window, GC gc, raster::Rect r)
     XState &x = conn_.X();
     if (!image_ || r.x0 >= r.x1 || r.y0 >= r.y1) return false;
     const unsigned w = (unsigned)(r.x1 - r.x0), h = (unsigned)(r.y1 - r.y0);
-    if (shared_) return XShmPutImage(x.dpy, window, gc, image_, r.x0, r.y0, r.x0, r.y0, w, h, False);
+    if (shared_)
+        return XShmPutImage(x.dpy, window, gc, image_, r.x0, r.y0, r.x0, r.y0, w, h, False);
     XPutImage(x.dpy, window, gc, image_, r.x0, r.y0, r.x0, r.y0, w, h);
     return true;
 }

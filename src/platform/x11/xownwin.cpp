@@ -31,7 +31,8 @@ bool WaitForMap(XState &x, ::Window w)
     const auto deadline = Clock::now() + std::chrono::seconds(2);
     XEvent e;
     while (!XCheckTypedWindowEvent(x.dpy, w, MapNotify, &e)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return false;
         pollfd fd{ConnectionNumber(x.dpy), POLLIN, 0};
         poll(&fd, 1, (int)std::min<long>(left.count(), 50));
@@ -66,9 +67,10 @@ OwnWindow::OwnWindow(Conn &conn, const OwnWindowSpec &setup) : conn_(conn), spec
     attrs.bit_gravity = NorthWestGravity;
     attrs.event_mask = EventMask(setup.inputs);
     ErrorTrap trap(conn);
-    const ::Window w = XCreateWindow(x.dpy, x.root, setup.left, setup.top, (unsigned)setup.innerWidth,
-                                     (unsigned)setup.innerHeight, 0, CopyFromParent, InputOutput,
-                                     CopyFromParent, CWBackPixel | CWBitGravity | CWEventMask, &attrs);
+    const ::Window w =
+        XCreateWindow(x.dpy, x.root, setup.left, setup.top, (unsigned)setup.innerWidth,
+                      (unsigned)setup.innerHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWBackPixel | CWBitGravity | CWEventMask, &attrs);
     if (trap.Failed()) return;
     id_ = w;
 

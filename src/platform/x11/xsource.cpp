@@ -69,8 +69,8 @@ struct SourceReader::Impl {
     SourceView Root(Box area)
     {
         damage.Watch(conn.Root());
-        return {conn.Root(), root, conn.ScreenWidth(), conn.ScreenHeight(), 0, 0, conn.Root(),
-                damage.RootVersion(area)};
+        return {conn.Root(), root, conn.ScreenWidth(), conn.ScreenHeight(),
+                0,           0,    conn.Root(),        damage.RootVersion(area)};
     }
 
     // The override-redirect windows above the source's frame that reach
@@ -89,22 +89,26 @@ struct SourceReader::Impl {
             for (i++; i < n; i++) {
                 XWindowAttributes a;
                 if (!XGetWindowAttributes(x.dpy, children[i], &a)) continue;
-                if (!a.override_redirect || a.map_state != IsViewable || a.c_class != InputOutput) continue;
-                const Box outer{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+                if (!a.override_redirect || a.map_state != IsViewable || a.c_class != InputOutput)
+                    continue;
+                const Box outer{a.x, a.y, a.width + 2 * a.border_width,
+                                a.height + 2 * a.border_width};
                 if (Overlap(outer, area)) found.push_back({children[i], outer});
             }
         }
         if (children) XFree(children);
         const bool same = found.size() == overlays.size() &&
-                          std::equal(found.begin(), found.end(), overlays.begin(), [](const Overlay &p, const Overlay &q) {
-                              return p.window == q.window && Same(p.outer, q.outer);
-                          });
+                          std::equal(found.begin(), found.end(), overlays.begin(),
+                                     [](const Overlay &p, const Overlay &q) {
+                                         return p.window == q.window && Same(p.outer, q.outer);
+                                     });
         if (same) return;
         overlayGeneration++;
         overlays.swap(found);
         std::erase_if(overlayPixmaps, [&](const auto &entry) {
-            const bool kept = std::any_of(overlays.begin(), overlays.end(),
-                                          [&](const Overlay &o) { return o.window == entry.first; });
+            const bool kept = std::any_of(overlays.begin(), overlays.end(), [&](const Overlay &o) {
+                return o.window == entry.first;
+            });
             if (!kept) damage.Unwatch(entry.first);
             return !kept;
         });
@@ -134,14 +138,14 @@ struct SourceReader::Impl {
         if (stagedVersion != version) {
             stagedVersion = version;
             const int b = source->Border();
-            XRenderComposite(x.dpy, PictOpSrc, source->PlainPicture(), None, stagingPicture, b, b, 0, 0, 0, 0,
-                             (unsigned)w, (unsigned)h);
+            XRenderComposite(x.dpy, PictOpSrc, source->PlainPicture(), None, stagingPicture, b, b,
+                             0, 0, 0, 0, (unsigned)w, (unsigned)h);
             for (const Overlay &o : overlays) {
                 const WindowPixmap &p = *overlayPixmaps[o.window];
                 if (!p.Ready()) continue;
-                XRenderComposite(x.dpy, p.HasAlpha() ? PictOpOver : PictOpSrc, p.PlainPicture(), None,
-                                 stagingPicture, 0, 0, 0, 0, o.outer.x - area.x, o.outer.y - area.y,
-                                 (unsigned)o.outer.w, (unsigned)o.outer.h);
+                XRenderComposite(x.dpy, p.HasAlpha() ? PictOpOver : PictOpSrc, p.PlainPicture(),
+                                 None, stagingPicture, 0, 0, 0, 0, o.outer.x - area.x,
+                                 o.outer.y - area.y, (unsigned)o.outer.w, (unsigned)o.outer.h);
             }
         }
         return {staging, stagingPicture, w, h, area.x, area.y, source->Window(), version};
@@ -171,23 +175,28 @@ struct SourceReader::Impl {
 
         // A window read again later starts its counts afresh: the epoch
         // keeps its versions apart from the earlier ones.
-        uint64_t version = (epoch << 40) + damage.Version(window) + source->Generation() + overlayGeneration;
+        uint64_t version =
+            (epoch << 40) + damage.Version(window) + source->Generation() + overlayGeneration;
         for (auto &entry : overlayPixmaps) {
             entry.second->Update();
             version += damage.Version(entry.first) + entry.second->Generation();
         }
         if (!overlays.empty() || !source->ScreenLike()) return Staged(area, version);
         const int b = source->Border();
-        return {source->Drawable(), source->Picture(), source->Width() + 2 * b, source->Height() + 2 * b,
-                area.x - b, area.y - b, window, version};
+        return {source->Drawable(),
+                source->Picture(),
+                source->Width() + 2 * b,
+                source->Height() + 2 * b,
+                area.x - b,
+                area.y - b,
+                window,
+                version};
     }
 
     void OnEvent(const Event &e)
     {
         switch (e.kind) {
-        case EventKind::Damaged:
-            damage.OnDamage(e.window, {e.x, e.y, e.width, e.height});
-            break;
+        case EventKind::Damaged: damage.OnDamage(e.window, {e.x, e.y, e.width, e.height}); break;
         case EventKind::Destroy:
             // The server freed its damage; destroying it again would fail.
             damage.Gone(e.window);
@@ -205,10 +214,10 @@ struct SourceReader::Impl {
         case EventKind::Configure:
             overlaysStale = true;
             if (source && e.window == source->Window()) source->MarkStale();
-            if (auto it = overlayPixmaps.find(e.window); it != overlayPixmaps.end()) it->second->MarkStale();
+            if (auto it = overlayPixmaps.find(e.window); it != overlayPixmaps.end())
+                it->second->MarkStale();
             break;
-        default:
-            break;
+        default: break;
         }
     }
 

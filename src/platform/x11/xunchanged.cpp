@@ -12,7 +12,8 @@ bool SameRect(raster::Rect a, raster::Rect b)
     return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
 }
 
-bool SameVertices(const std::vector<raster::TexVertex> &kept, const raster::TexVertex *v, std::size_t count)
+bool SameVertices(const std::vector<raster::TexVertex> &kept, const raster::TexVertex *v,
+                  std::size_t count)
 {
     return kept.size() == count &&
            (count == 0 || std::memcmp(kept.data(), v, count * sizeof(raster::TexVertex)) == 0);
@@ -42,8 +43,7 @@ void UnchangedFrames::OnEvent(const Event &e)
         s.hidden = e.state == 2;
         s.valid = false;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -58,13 +58,15 @@ bool UnchangedFrames::Fill(XWin window, int width, int height, raster::Rect rect
 bool UnchangedFrames::SameAsShown(const Shown &s, const CompositeJob &job) const
 {
     return s.valid && s.width == job.width && s.height == job.height && s.source == job.source.id &&
-           s.version == job.source.version && s.bilinear == job.bilinear && SameRect(s.clip, job.clip) &&
-           SameVertices(s.vertices, job.vertices, job.count) && s.fills == s.pending;
+           s.version == job.source.version && s.bilinear == job.bilinear &&
+           SameRect(s.clip, job.clip) && SameVertices(s.vertices, job.vertices, job.count) &&
+           s.fills == s.pending;
 }
 
 void UnchangedFrames::SendFills(XWin window, Shown &s)
 {
-    for (const PendingFill &f : s.pending) inner_->Fill(window, f.width, f.height, {f.x0, f.y0, f.x1, f.y1}, f.rgb);
+    for (const PendingFill &f : s.pending)
+        inner_->Fill(window, f.width, f.height, {f.x0, f.y0, f.x1, f.y1}, f.rgb);
     if (!s.pending.empty()) unsynced_ = true;
 }
 

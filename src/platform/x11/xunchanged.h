@@ -41,8 +41,8 @@ private:
         bool operator==(const PendingFill &) const = default;
     };
     struct Shown {
-        bool valid = false;  // the window holds what is described here
-        bool hidden = false; // unmapped or wholly covered
+        bool valid = false;   // the window holds what is described here
+        bool hidden = false;  // unmapped or wholly covered
         int width = 0, height = 0;
         XWin source = 0;
         uint64_t version = 0;

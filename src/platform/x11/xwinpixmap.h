@@ -37,7 +37,7 @@ public:
     // The pixmap holds the border too: the client area starts at
     // (Border(), Border()).
     int Border() const { return border_; }
-    int Width() const { return width_; }    // the client area
+    int Width() const { return width_; }  // the client area
     int Height() const { return height_; }
     bool HasAlpha() const { return alpha_; }
     // Whether its pixels read as the screen's own (depth and layout).
