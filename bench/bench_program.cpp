@@ -21,7 +21,8 @@ void Program(benchmark::State &state, int width, int height, const char *angle)
     scene["events"] = {{{"after_turn", turns}, {"close", true}}};
     qmsim::RunOptions options;
     options.record_calls = false;
-    const std::vector<std::string> args = {std::to_string(width), std::to_string(height), angle, "0"};
+    const std::vector<std::string> args = {std::to_string(width), std::to_string(height), angle,
+                                           "0"};
     for (auto _ : state) {
         auto result = qmsim::RunScene(scene, args, options);
         if (result.status != 0) state.SkipWithError(result.message.c_str());

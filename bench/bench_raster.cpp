@@ -27,7 +27,8 @@ struct Pixels {
     int width, height;
     std::vector<uint32_t> data;
 
-    Pixels(int w, int h) : width(w), height(h), data(static_cast<std::size_t>(w) * h) {
+    Pixels(int w, int h) : width(w), height(h), data(static_cast<std::size_t>(w) * h)
+    {
         uint32_t x = 0x9E3779B9u;
         for (uint32_t &p : data) {
             x ^= x << 13;
@@ -40,7 +41,8 @@ struct Pixels {
     raster::ConstImage ConstView() const { return {data.data(), width, height, width}; }
 };
 
-const Pixels &Source() {
+const Pixels &Source()
+{
     static const Pixels src(kSrcW, kSrcH);
     return src;
 }
@@ -51,7 +53,8 @@ const Pixels &Source() {
 struct Placement {
     double a, b, c, d, e, f;  // x = a s + b t + c, y = d s + e t + f
 
-    Placement(int w, int h, double degrees) {
+    Placement(int w, int h, double degrees)
+    {
         const double r = degrees * std::numbers::pi / 180.0;
         const double cs = std::cos(r), sn = std::sin(r);
         const double extent = std::fabs(cs) + std::fabs(sn);
@@ -65,24 +68,29 @@ struct Placement {
         f = h / 2.0 + ky * (-sn - cs);
     }
 
-    raster::TexVertex At(double s, double t) const {
-        return {static_cast<float>(a * s + b * t + c), static_cast<float>(d * s + e * t + f), static_cast<float>(s),
-                static_cast<float>(t), 1.0f};
+    raster::TexVertex At(double s, double t) const
+    {
+        return {static_cast<float>(a * s + b * t + c), static_cast<float>(d * s + e * t + f),
+                static_cast<float>(s), static_cast<float>(t), 1.0f};
     }
 };
 
-std::array<raster::TexVertex, 6> Quad(const Placement &p) {
-    const raster::TexVertex p0 = p.At(0, 0), p1 = p.At(0, kSrcH), p2 = p.At(kSrcW, kSrcH), p3 = p.At(kSrcW, 0);
+std::array<raster::TexVertex, 6> Quad(const Placement &p)
+{
+    const raster::TexVertex p0 = p.At(0, 0), p1 = p.At(0, kSrcH), p2 = p.At(kSrcW, kSrcH),
+                            p3 = p.At(kSrcW, 0);
     return {p0, p1, p2, p0, p2, p3};
 }
 
-void SetRate(benchmark::State &state, int w, int h) {
-    state.counters["pixels"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * w * h, benchmark::Counter::kIsRate);
+void SetRate(benchmark::State &state, int w, int h)
+{
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(state.iterations()) * w * h,
+                                                  benchmark::Counter::kIsRate);
 }
 
 // Arguments: rectangle width, height, angle in degrees, bilinear (0/1).
-void BM_Raster(benchmark::State &state, bool portable) {
+void BM_Raster(benchmark::State &state, bool portable)
+{
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int angle = static_cast<int>(state.range(2));
     const auto filter = state.range(3) ? raster::Filter::Bilinear : raster::Filter::Nearest;
@@ -94,7 +102,8 @@ void BM_Raster(benchmark::State &state, bool portable) {
     const bool clear = angle % 90 != 0;
     for (auto _ : state) {
         if (clear) raster::FillRect(dst.View(), rect, 0);
-        raster::DrawTriangles(dst.View(), Source().ConstView(), quad.data(), quad.size(), rect, filter);
+        raster::DrawTriangles(dst.View(), Source().ConstView(), quad.data(), quad.size(), rect,
+                              filter);
         benchmark::DoNotOptimize(dst.data.data());
         benchmark::ClobberMemory();
     }
@@ -103,13 +112,16 @@ void BM_Raster(benchmark::State &state, bool portable) {
     SetRate(state, w, h);
 }
 
-void BM_Pixman(benchmark::State &state) {
+void BM_Pixman(benchmark::State &state)
+{
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const Placement p(w, h, static_cast<double>(state.range(2)));
     Pixels dst(kDstW, kDstH);
     Pixels src = Source();
-    pixman_image_t *psrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSrcW, kSrcH, src.data.data(), kSrcW * 4);
-    pixman_image_t *pdst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDstW, kDstH, dst.data.data(), kDstW * 4);
+    pixman_image_t *psrc =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kSrcW, kSrcH, src.data.data(), kSrcW * 4);
+    pixman_image_t *pdst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kDstW, kDstH, dst.data.data(), kDstW * 4);
     // pixman maps destination to source: the inverse of the placement.
     const double det = p.a * p.e - p.b * p.d;
     pixman_f_transform ft{};
@@ -123,7 +135,8 @@ void BM_Pixman(benchmark::State &state) {
     pixman_transform_t t;
     pixman_transform_from_pixman_f_transform(&t, &ft);
     pixman_image_set_transform(psrc, &t);
-    pixman_image_set_filter(psrc, state.range(3) ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_filter(psrc, state.range(3) ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                            nullptr, 0);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_SRC, psrc, nullptr, pdst, 0, 0, 0, 0, 0, 0, w, h);
         benchmark::DoNotOptimize(dst.data.data());
@@ -136,7 +149,8 @@ void BM_Pixman(benchmark::State &state) {
 
 // The floor for the identity case: one copy of the rectangle's bytes between
 // two 8 MB buffers.
-void BM_Memcpy(benchmark::State &state) {
+void BM_Memcpy(benchmark::State &state)
+{
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     constexpr std::size_t kBuffer = 8u << 20;
     std::vector<unsigned char> a(kBuffer, 1), b(kBuffer, 2);
@@ -151,7 +165,8 @@ void BM_Memcpy(benchmark::State &state) {
 
 constexpr int kRepetitions = 3;
 
-void Scenes(benchmark::internal::Benchmark *b, std::initializer_list<std::pair<int, int>> sizes) {
+void Scenes(benchmark::internal::Benchmark *b, std::initializer_list<std::pair<int, int>> sizes)
+{
     b->ArgNames({"w", "h", "deg", "bilinear"});
     for (auto [w, h] : sizes)
         for (int deg : {0, 45, 90})

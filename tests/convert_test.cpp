@@ -32,14 +32,8 @@ TEST(ConvertTest, OutOfRangeAndNaNHaveDefinedResults)
         double value;
         int32 result;
     } cases[] = {
-        {-5.9946, -5},
-        {162.0023, 162},
-        {2147483647.9, 2147483647},
-        {3e9, INT32_MAX},
-        {-3e9, INT32_MIN},
-        {inf, INT32_MAX},
-        {-inf, INT32_MIN},
-        {std::nan(""), 0},
+        {-5.9946, -5},     {162.0023, 162},  {2147483647.9, 2147483647}, {3e9, INT32_MAX},
+        {-3e9, INT32_MIN}, {inf, INT32_MAX}, {-inf, INT32_MIN},          {std::nan(""), 0},
     };
     for (const Case &c : cases) EXPECT_EQ(TruncSat32(c.value), c.result) << c.value;
     EXPECT_EQ(Low16(70000), 4464);

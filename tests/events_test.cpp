@@ -46,7 +46,8 @@ TEST(KeysTest, RAndRTurnAndWrapAtBothEnds)
     keys.push_back("r");
     keys.push_back("r");
     std::vector<std::string> expected;
-    for (int a = 15; a <= 360; a += 15) expected.push_back(a < 10 ? " " + std::to_string(a) : std::to_string(a));
+    for (int a = 15; a <= 360; a += 15)
+        expected.push_back(a < 10 ? " " + std::to_string(a) : std::to_string(a));
     expected.insert(expected.end(), {" 0", "360", "345"});
     EXPECT_EQ(StatusAfterKeys(keys, {"320", "240", "0", "0"}, AngleOf), expected);
 }
@@ -91,8 +92,8 @@ TEST(KeysTest, WAndWStepThroughTheSourceScreensList)
     json scene = BaseScene();
     std::vector<std::string> keys = {"W", "W", "w", "w", "w", "W"};
     auto wins = StatusAfterKeys(keys, {"320", "240", "0", "0"}, WinOf, scene);
-    EXPECT_EQ(wins, (std::vector<std::string>{"1Calculator", "2Shell", "1Calculator",
-                                              "1Calculator", "1Calculator"}));
+    EXPECT_EQ(wins, (std::vector<std::string>{"1Calculator", "2Shell", "1Calculator", "1Calculator",
+                                              "1Calculator"}));
     for (std::size_t i = 0; i < keys.size(); i++) scene["events"].push_back(Key((int)i, keys[i]));
     scene["events"].push_back(Event((int)keys.size(), {{"close", true}}));
     auto r = RunProgram(scene, {"320", "240", "0", "0"});
@@ -103,8 +104,12 @@ TEST(KeysTest, WAndWStepThroughTheSourceScreensList)
 TEST(KeysTest, WPastTheLastWindowWrapsToTheFirst)
 {
     json scene = BaseScene();
-    scene["windows"].push_back({{"id", "clock"}, {"title", "Clock"}, {"left", 10}, {"top", 600},
-                                {"width", 100}, {"height", 100}});
+    scene["windows"].push_back({{"id", "clock"},
+                                {"title", "Clock"},
+                                {"left", 10},
+                                {"top", 600},
+                                {"width", 100},
+                                {"height", 100}});
     auto wins = StatusAfterKeys({"W", "W", "W", "W", "W"}, {"320", "240", "0", "0"}, WinOf, scene);
     EXPECT_EQ(wins, (std::vector<std::string>{"1Calculator", "2Shell", "3Clock", "1Calculator",
                                               "1Calculator"}));
@@ -128,11 +133,12 @@ TEST(EventsTest, TheCloseGadgetsTurnStillDrawsItsFrame)
     // whole frame, then shutdown.
     auto at = std::find(names.rbegin(), names.rend(), "Delay");
     std::vector<std::string> tail(at.base() - 1, names.end());
-    std::vector<std::string> expected = {"Delay", "GetMsg", "ReplyMsg", "GetMsg", "ReplyMsg",
-                                         "GetMsg", "WaitBlit", "p96RectFill", "WaitBlit",
-                                         "CompositeTags", "SetWindowTitles", "CloseWindow"};
+    std::vector<std::string> expected = {
+        "Delay",    "GetMsg",      "ReplyMsg", "GetMsg",        "ReplyMsg",        "GetMsg",
+        "WaitBlit", "p96RectFill", "WaitBlit", "CompositeTags", "SetWindowTitles", "CloseWindow"};
     ASSERT_GE(tail.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(tail.begin(), tail.begin() + (long)expected.size()), expected);
+    EXPECT_EQ(std::vector<std::string>(tail.begin(), tail.begin() + (long)expected.size()),
+              expected);
     EXPECT_EQ(AngleOf(Titles(r.report).back()), "15");
     EXPECT_EQ(r.report["turns"], 3);
     EXPECT_EQ(r.report["exit_code"], 0);
@@ -143,7 +149,8 @@ TEST(EventsTest, OtherClassesAndKeysAreRepliedAndChangeNothing)
 {
     json scene = BaseScene();
     for (int cls : {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x400})
-        scene["events"].push_back(Event(1, {{"message", {{"class", cls}, {"code", 'R'}, {"mouse", {5, 5}}}}}));
+        scene["events"].push_back(
+            Event(1, {{"message", {{"class", cls}, {"code", 'R'}, {"mouse", {5, 5}}}}}));
     scene["events"].push_back(Key(1, "x"));
     scene["events"].push_back(Event(1, {{"key", 0x152}}));  // 'R' in the low byte only
     scene["events"].push_back(Event(2, {{"close", true}}));

@@ -36,9 +36,14 @@ TEST(ForwardTest, TheTableComesOutToThePixel)
         int x, y;
         int fx, fy;
     } cases[] = {
-        {"0", 164, 140, 322, 216}, {"0", 244, 140, 482, 216}, {"0", 84, 80, 162, 115},
-        {"360", 84, 80, 162, 116}, {"0", 4, 20, 2, 15},       {"360", 4, 20, 2, 16},
-        {"0", 0, 0, -5, -17},      {"90", 254, 115, 255, 103},
+        {"0", 164, 140, 322, 216},
+        {"0", 244, 140, 482, 216},
+        {"0", 84, 80, 162, 115},
+        {"360", 84, 80, 162, 116},
+        {"0", 4, 20, 2, 15},
+        {"360", 4, 20, 2, 16},
+        {"0", 0, 0, -5, -17},
+        {"90", 254, 115, 255, 103},
         // Away from right angles the exact centring offsets keep the centre
         // on the centre.
         {"45", 164, 140, 322, 216},
@@ -75,8 +80,13 @@ TEST(ForwardTest, TheTableComesOutToThePixel)
 TEST(ForwardTest, KeysAreActedOnAndForwardedAndCloseIsReplied)
 {
     json scene = ForwardScene();
-    scene["events"] = {Key(1, "!"), Key(1, "R"), Key(1, "!"), Key(1, "R"),
-                       Key(2, "!"), Event(2, Move(164, 140)), Event(2, {{"close", true}})};
+    scene["events"] = {Key(1, "!"),
+                       Key(1, "R"),
+                       Key(1, "!"),
+                       Key(1, "R"),
+                       Key(2, "!"),
+                       Event(2, Move(164, 140)),
+                       Event(2, {{"close", true}})};
     auto r = RunProgram(scene, {"320", "240", "0", "0"});
     ASSERT_EQ(r.status, 0) << r.message;
     std::vector<int> codes;
@@ -119,7 +129,8 @@ TEST(ForwardTest, TheMirrorAsItsOwnSourceRepliesNeverQueues)
 TEST(ForwardTest, ASourceClosedByItsOwnerIsNeverSentTo)
 {
     json scene = ForwardScene();
-    scene["screens"].push_back({{"name", "Paint"}, {"width", 800}, {"height", 600}, {"color", "#000000"}});
+    scene["screens"].push_back(
+        {{"name", "Paint"}, {"width", 800}, {"height", 600}, {"color", "#000000"}});
     scene["windows"][0]["screen"] = "Paint";
     scene["events"] = {Event(1, {{"close_window", "src"}}), Event(1, Move(50, 50)),
                        Event(2, Move(60, 60)), Event(3, {{"close", true}})};
@@ -137,8 +148,12 @@ TEST(ForwardTest, AClickArrivesAsAClick)
 {
     json scene = ForwardScene();
     scene["events"] = {
-        Event(1, {{"message", {{"class", "IDCMP_MOUSEBUTTONS"}, {"code", "SELECTDOWN"}, {"mouse", {164, 140}}}}}),
-        Event(1, {{"message", {{"class", "IDCMP_MOUSEBUTTONS"}, {"code", "SELECTUP"}, {"mouse", {164, 140}}}}}),
+        Event(1,
+              {{"message",
+                {{"class", "IDCMP_MOUSEBUTTONS"}, {"code", "SELECTDOWN"}, {"mouse", {164, 140}}}}}),
+        Event(1,
+              {{"message",
+                {{"class", "IDCMP_MOUSEBUTTONS"}, {"code", "SELECTUP"}, {"mouse", {164, 140}}}}}),
         Event(2, {{"close", true}})};
     auto r = RunProgram(scene, {"320", "240", "0", "0", "1"});
     ASSERT_EQ(r.status, 0) << r.message;

@@ -41,13 +41,14 @@ TEST_P(GoldenTest, ReportAndPicturesMatch)
 {
     const Golden &g = GetParam();
     const fs::path scenes = fs::path(QM_SOURCE_DIR) / "tests" / "scenes";
-    const fs::path out = fs::temp_directory_path() / ("qm-golden-" + g.scene + "-" + std::to_string(::getpid()));
+    const fs::path out =
+        fs::temp_directory_path() / ("qm-golden-" + g.scene + "-" + std::to_string(::getpid()));
     fs::remove_all(out);
     fs::create_directories(out);
-    const std::string command = std::string(QMSIM_PATH) + " --report " + (out / "report.json").string() +
-                                " --snapshots " + out.string() + " " +
-                                (scenes / (g.scene + ".json")).string() + " " + g.args + " >" +
-                                (out / "stdout.txt").string() + " 2>&1";
+    const std::string command = std::string(QMSIM_PATH) + " --report " +
+                                (out / "report.json").string() + " --snapshots " + out.string() +
+                                " " + (scenes / (g.scene + ".json")).string() + " " + g.args +
+                                " >" + (out / "stdout.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     const bool update = std::getenv("QM_UPDATE_GOLDEN") != nullptr;
@@ -55,7 +56,8 @@ TEST_P(GoldenTest, ReportAndPicturesMatch)
     json report = ReadJson(out / "report.json");
     if (update) {
         std::ofstream(goldenReport) << report.dump(1) << "\n";
-        for (const std::string &s : g.snapshots) fs::copy_file(out / s, scenes / s, fs::copy_options::overwrite_existing);
+        for (const std::string &s : g.snapshots)
+            fs::copy_file(out / s, scenes / s, fs::copy_options::overwrite_existing);
     }
     json expected = ReadJson(goldenReport);
     // Compared part by part, so that a failure says which part moved.

@@ -85,7 +85,8 @@ TEST(LibrariesTest, TheWholeSetOpensAndIsReleasedInItsOrder)
     std::vector<int> versions;
     for (const json &o : opens) versions.push_back(o["args"][1]);
     EXPECT_EQ(versions, (std::vector<int>{36, 0, 0, 36, 37, 0}));
-    EXPECT_EQ(Calls(r.report, "GetInterface")[0]["args"], json::parse(R"(["base:exec.library", "main", 1, null])"));
+    EXPECT_EQ(Calls(r.report, "GetInterface")[0]["args"],
+              json::parse(R"(["base:exec.library", "main", 1, null])"));
     // Window closed before the set is released, and the release is last.
     auto names = CallNames(r.report);
     EXPECT_EQ(names[names.size() - 14], "CloseWindow");
@@ -102,28 +103,38 @@ TEST(LibrariesTest, AFailingStepReleasesExactlyWhatWasObtained)
 {
     const std::string ex = "iface:exec.library#startup ";
     Partial cases[] = {
-        {"Picasso96 missing", {{"Picasso96API.library", nullptr}}, json::object(),
+        {"Picasso96 missing",
+         {{"Picasso96API.library", nullptr}},
+         json::object(),
          Concat(Prefix(kOpenAll, 6),
                 {ex + "CloseLibrary base:dos.library", ex + "CloseLibrary base:graphics.library",
                  ex + "CloseLibrary base:intuition.library",
                  ex + "CloseLibrary base:gadtools.library",
                  ex + "CloseLibrary base:utility.library"})},
-        {"gadtools too old", {{"gadtools.library", 36}}, json::object(),
+        {"gadtools too old",
+         {{"gadtools.library", 36}},
+         json::object(),
          Concat(Prefix(kOpenAll, 5),
                 {ex + "CloseLibrary base:dos.library", ex + "CloseLibrary base:graphics.library",
                  ex + "CloseLibrary base:intuition.library",
                  ex + "CloseLibrary base:utility.library"})},
-        {"utility too old", {{"utility.library", 35}}, json::object(),
+        {"utility too old",
+         {{"utility.library", 35}},
+         json::object(),
          Concat(Prefix(kOpenAll, 4),
                 {ex + "CloseLibrary base:dos.library", ex + "CloseLibrary base:graphics.library",
                  ex + "CloseLibrary base:intuition.library"})},
         {"dos too old", {{"dos.library", 35}}, json::object(), Prefix(kOpenAll, 1)},
-        {"intuition interface", json::object(), {{"intuition.library", false}},
+        {"intuition interface",
+         json::object(),
+         {{"intuition.library", false}},
          // dos and graphics dropped, then the whole release from the closes on.
          Concat(Concat(Prefix(kOpenAll, 10), Prefix(kReleaseAll, 2)), From(kReleaseAll, 6))},
         // Without an exec interface of its own the set closes its libraries
         // through the start-up's.
-        {"exec interface", json::object(), {{"exec.library", false}},
+        {"exec interface",
+         json::object(),
+         {{"exec.library", false}},
          Concat(Prefix(kOpenAll, 7),
                 {ex + "CloseLibrary base:dos.library", ex + "CloseLibrary base:graphics.library",
                  ex + "CloseLibrary base:intuition.library",

@@ -32,7 +32,10 @@ json RenderScene(const std::string &pattern)
 
 struct Shot {
     const qmsim::Snapshot &s;
-    uint32_t At(int x, int y) const { return s.pixels[(std::size_t)y * (std::size_t)s.width + (std::size_t)x]; }
+    uint32_t At(int x, int y) const
+    {
+        return s.pixels[(std::size_t)y * (std::size_t)s.width + (std::size_t)x];
+    }
 };
 
 int Channel(uint32_t p, int shift) { return (int)((p >> shift) & 0xFF); }
@@ -83,7 +86,8 @@ TEST(RenderTest, AtZeroTheMirrorIsTheSourceStretched)
             double t = kSrcY + (y + 0.5) * kSrcH / kDstH;
             int d = Distance(shot.At(kDstX + x, kDstY + y), Resample(shot, s, t));
             worst = std::max(worst, d);
-            if (x > 0 && y > 0 && x < kDstW - 1 && y < kDstH - 1) worstInside = std::max(worstInside, d);
+            if (x > 0 && y > 0 && x < kDstW - 1 && y < kDstH - 1)
+                worstInside = std::max(worstInside, d);
         }
     }
     EXPECT_LE(worstInside, 2);
@@ -110,7 +114,8 @@ TEST(RenderTest, AtNinetyTheSourcesTopLeftLandsTopRight)
     // Turned clockwise: top-left to top-right, top-right to bottom-right, ...
     const int tolerance = 10;
     EXPECT_LE(Distance(shot.At(kDstX + kDstW - 1 - in, kDstY + in), topLeft), tolerance);
-    EXPECT_LE(Distance(shot.At(kDstX + kDstW - 1 - in, kDstY + kDstH - 1 - in), topRight), tolerance);
+    EXPECT_LE(Distance(shot.At(kDstX + kDstW - 1 - in, kDstY + kDstH - 1 - in), topRight),
+              tolerance);
     EXPECT_LE(Distance(shot.At(kDstX + in, kDstY + kDstH - 1 - in), bottomRight), tolerance);
     EXPECT_LE(Distance(shot.At(kDstX + in, kDstY + in), bottomLeft), tolerance);
 }
@@ -122,8 +127,12 @@ TEST(RenderTest, AtFortyFiveTheCornersAreClearedAroundARhombus)
     Shot shot{r.snapshots[0]};
     const uint32_t colour = 0xff8040;
     // The four corner triangles hold colour 0.
-    for (auto [x, y] : {std::pair{0, 0}, {kDstW - 1, 0}, {0, kDstH - 1}, {kDstW - 1, kDstH - 1},
-                        {kDstW / 4 - 4, kDstH / 4 - 4}, {3 * kDstW / 4 + 4, 3 * kDstH / 4 + 4}})
+    for (auto [x, y] : {std::pair{0, 0},
+                        {kDstW - 1, 0},
+                        {0, kDstH - 1},
+                        {kDstW - 1, kDstH - 1},
+                        {kDstW / 4 - 4, kDstH / 4 - 4},
+                        {3 * kDstW / 4 + 4, 3 * kDstH / 4 + 4}})
         EXPECT_EQ(shot.At(kDstX + x, kDstY + y), 0u) << x << "," << y;
     // The rhombus touches the middles of the four sides: the first and last
     // rows and columns it reaches are drawn only there.
@@ -146,8 +155,11 @@ TEST(RenderTest, AtFortyFiveTheCornersAreClearedAroundARhombus)
         check(x);
     }
     // Inside it, the source's colour.
-    for (auto [x, y] : {std::pair{kDstW / 2, 10}, {kDstW / 2, kDstH - 11}, {14, kDstH / 2},
-                        {kDstW - 15, kDstH / 2}, {kDstW / 2, kDstH / 2}})
+    for (auto [x, y] : {std::pair{kDstW / 2, 10},
+                        {kDstW / 2, kDstH - 11},
+                        {14, kDstH / 2},
+                        {kDstW - 15, kDstH / 2},
+                        {kDstW / 2, kDstH / 2}})
         EXPECT_EQ(shot.At(kDstX + x, kDstY + y), colour) << x << "," << y;
     // Where the quad leaves pixels, the clear stays inside the inner area.
     EXPECT_NE(shot.At(kDstX - 1, kDstY), 0u);
@@ -157,7 +169,8 @@ TEST(RenderTest, AtFortyFiveTheCornersAreClearedAroundARhombus)
 TEST(RenderTest, TheCompositingTagListToTheWord)
 {
     json scene = RenderScene("checker");
-    scene["events"] = {Event(1, {{"move", "mirror"}, {"to", {-50, 100}}}), Event(1, {{"close", true}})};
+    scene["events"] = {Event(1, {{"move", "mirror"}, {"to", {-50, 100}}}),
+                       Event(1, {{"close", true}})};
     auto r = RunProgram(scene, {"320", "240", "0", "0"});
     ASSERT_EQ(r.status, 0) << r.message;
     auto calls = Calls(r.report, "CompositeTags");
@@ -168,9 +181,9 @@ TEST(RenderTest, TheCompositingTagListToTheWord)
     json vertices = json::parse(R"([[356, 284, 22, 36, 1], [356, 524, 22, 136, 1],
         [676, 524, 222, 136, 1], [356, 284, 22, 36, 1], [676, 524, 222, 136, 1],
         [676, 284, 222, 36, 1]])");
-    json expected = {{2147483678u, vertices}, {2147483680u, 2}, {2147483681u, 2},
-                     {2147483652u, 356}, {2147483653u, 284}, {2147483654u, 320},
-                     {2147483655u, 240}, {2147483666u, 12}};
+    json expected = {{2147483678u, vertices}, {2147483680u, 2},   {2147483681u, 2},
+                     {2147483652u, 356},      {2147483653u, 284}, {2147483654u, 320},
+                     {2147483655u, 240},      {2147483666u, 12}};
     EXPECT_EQ(calls[0]["args"][3], expected);
     // Dragged off the left edge: -46 arrives as its two's complement.
     EXPECT_EQ(TagValue(calls[1]["args"][3], 2147483652u), 4294967250u);
@@ -196,7 +209,8 @@ TEST(RenderTest, AFailingCallPrintsTwoLinesAndEndsTheRun)
         auto lines = Lines(r.report);
         ASSERT_EQ(lines.size(), 4u) << c.name;
         EXPECT_EQ(lines[2], "CompositeTags error " + c.code) << c.name;
-        EXPECT_EQ(lines[3], "Screen(320X240) or Window(200X100) is too big for OS4/CompositeTags() ")
+        EXPECT_EQ(lines[3],
+                  "Screen(320X240) or Window(200X100) is too big for OS4/CompositeTags() ")
             << c.name;
         int failingTurn = c.code == "3" ? 2 : 1;
         EXPECT_EQ(r.report["turns"], failingTurn) << c.name;
@@ -225,22 +239,38 @@ TEST(TitleTest, TheWorkedStatusLines)
         std::size_t bytes;
     } cases[] = {
         {"calculator",
-         {{"id", "w"}, {"title", "Calculator"}, {"left", 120}, {"top", 80}, {"width", 240},
-          {"height", 180}, {"borders", {4, 22, 4, 4}}},
+         {{"id", "w"},
+          {"title", "Calculator"},
+          {"left", 120},
+          {"top", 80},
+          {"width", 240},
+          {"height", 180},
+          {"borders", {4, 22, 4, 4}}},
          {},
          {"320", "240", "0", "10"},
          "Quadmirror - B.Norvelle Win0:'Calculator'0 at 124 102 (232 X 154) R: 0\xB0 Skip:1/10",
          81},
         {"long title",
-         {{"id", "w"}, {"title", "Picture viewer - sunset.jpg"}, {"left", 0}, {"top", 16},
-          {"width", 626}, {"height", 400}, {"borders", {4, 20, 4, 4}}},
+         {{"id", "w"},
+          {"title", "Picture viewer - sunset.jpg"},
+          {"left", 0},
+          {"top", 16},
+          {"width", 626},
+          {"height", 400},
+          {"borders", {4, 20, 4, 4}}},
          {"W", "W"},
          {"320", "240", "45", "25", "1"},
-         "Quadmirror - B.Norvelle Win2:'Picture viewer - sun'1 at 4 36 (618 X 376) R:45\xB0 Skip:1/25",
+         "Quadmirror - B.Norvelle Win2:'Picture viewer - sun'1 at 4 36 (618 X 376) R:45\xB0 "
+         "Skip:1/25",
          88},
         {"untitled",
-         {{"id", "w"}, {"title", nullptr}, {"left", 0}, {"top", 0}, {"width", 800},
-          {"height", 600}, {"borders", {0, 0, 0, 0}}},
+         {{"id", "w"},
+          {"title", nullptr},
+          {"left", 0},
+          {"top", 0},
+          {"width", 800},
+          {"height", 600},
+          {"borders", {0, 0, 0, 0}}},
          {"W"},
          {"320", "240", "360", "10"},
          "Quadmirror - B.Norvelle Win1:'Screen'0 at 0 0 (800 X 600) R:360\xB0 Skip:1/10",
@@ -252,8 +282,8 @@ TEST(TitleTest, TheWorkedStatusLines)
         // position 2 is another, so "W" twice lands on it.
         scene["windows"] = {c.window};
         if (c.keys.size() == 2) {
-            json other = {{"id", "x"}, {"title", "Other"}, {"left", 900}, {"top", 700},
-                          {"width", 60}, {"height", 40}};
+            json other = {{"id", "x"},  {"title", "Other"}, {"left", 900},
+                          {"top", 700}, {"width", 60},      {"height", 40}};
             scene["windows"] = {other, c.window};
         }
         scene["active"] = "w";

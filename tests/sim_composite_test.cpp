@@ -54,7 +54,9 @@ struct Request {
 uint32 Composite(qmsim::Machine &m, const Request &r)
 {
     auto vertices = r.quad.Vertices();
-    auto bitmap = [&](const char *id) { return id ? m.platform().FindWindow(id)->RPort->BitMap : nullptr; };
+    auto bitmap = [&](const char *id) {
+        return id ? m.platform().FindWindow(id)->RPort->BitMap : nullptr;
+    };
     std::vector<struct TagItem> tags = {
         {COMPTAG_VertexArray, r.noArray ? 0 : reinterpret_cast<uintptr_t>(vertices.data())},
         {COMPTAG_VertexFormat, r.format},
@@ -152,14 +154,19 @@ TEST(CompositeTest, CopiesTexelsWithinTheDestinationRectangle)
     };
     auto check = [&](const Case &c) {
         qmsim::Machine m(Scene());
-        Request r{.quad = {8, 8, 24, 24, 20, 10, 36, 26}, .x = c.x, .y = c.y, .width = c.width,
-                  .height = c.height, .flags = 0};
+        Request r{.quad = {8, 8, 24, 24, 20, 10, 36, 26},
+                  .x = c.x,
+                  .y = c.y,
+                  .width = c.width,
+                  .height = c.height,
+                  .flags = 0};
         ASSERT_EQ(Composite(m, r), 0u);
         for (int y = 0; y < 64; y++)
             for (int x = 0; x < 64; x++) {
                 bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
                 uint32_t expected = inside ? m.Pixel("A", x + 12, y + 2) : 0;
-                ASSERT_EQ(m.Pixel("B", x, y), expected) << c.x << "," << c.width << " at " << x << "," << y;
+                ASSERT_EQ(m.Pixel("B", x, y), expected)
+                    << c.x << "," << c.width << " at " << x << "," << y;
             }
     };
     for (const Case &c : cases) {
@@ -178,7 +185,8 @@ TEST(CompositeTest, ASourceThatIsTheDestinationIsReadAsItWas)
     ASSERT_EQ(Composite(m, r), 0u);
     for (int y = 0; y < 24; y++)
         for (int x = 0; x < 32; x++)
-            ASSERT_EQ(m.Pixel("A", x + 1, y + 1), before[static_cast<std::size_t>(y * 64 + x)]) << x << "," << y;
+            ASSERT_EQ(m.Pixel("A", x + 1, y + 1), before[static_cast<std::size_t>(y * 64 + x)])
+                << x << "," << y;
 }
 
 // Magnified four times across the checker's corners: the nearest texel

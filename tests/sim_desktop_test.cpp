@@ -33,7 +33,9 @@ std::vector<std::string> List(qmsim::Machine &m, const char *screen)
 {
     std::vector<std::string> ids;
     for (struct Window *w = m.platform().FindScreen(screen)->FirstWindow; w; w = w->NextWindow)
-        ids.push_back(w == m.platform().FindWindow("mirror") ? "mirror" : w->Title ? w->Title : "?");
+        ids.push_back(w == m.platform().FindWindow("mirror") ? "mirror"
+                      : w->Title                             ? w->Title
+                                                             : "?");
     return ids;
 }
 
@@ -90,8 +92,9 @@ TEST(DesktopTest, TheFocusFollowsActivationAndTheMirrorTakesItWhenItOpens)
     active.push_back(p.ActiveWindow());
     m.set().intuition()->CloseWindow(mirror);
     m.set().dos()->Delay(0);
-    EXPECT_EQ(active, (std::vector<struct Window *>{p.FindWindow("front"), nullptr, p.FindWindow("far"),
-                                                    mirror, p.FindWindow("front")}));
+    EXPECT_EQ(active,
+              (std::vector<struct Window *>{p.FindWindow("front"), nullptr, p.FindWindow("far"),
+                                            mirror, p.FindWindow("front")}));
     // Closing a window without the focus leaves the focus where it is.
     EXPECT_EQ(p.ActiveWindow(), p.FindWindow("front"));
 }
@@ -121,8 +124,8 @@ TEST(DesktopTest, TheMirrorIsResizedWithinItsLimits)
     qmsim::Machine m(Scene(json::parse(R"([
       {"tick": 1, "resize": "mirror", "to": [500, 5]}, {"tick": 2, "move": "mirror", "to": [-10, 3]}
     ])")));
-    const struct TagItem tags[] = {{WA_InnerWidth, 50},  {WA_InnerHeight, 40}, {WA_MinWidth, 32},
-                                   {WA_MinHeight, 32},   {WA_MaxWidth, 160},   {WA_MaxHeight, 120},
+    const struct TagItem tags[] = {{WA_InnerWidth, 50}, {WA_InnerHeight, 40}, {WA_MinWidth, 32},
+                                   {WA_MinHeight, 32},  {WA_MaxWidth, 160},   {WA_MaxHeight, 120},
                                    {TAG_DONE, 0}};
     struct Window *w = m.set().intuition()->OpenWindowTags(nullptr, tags);
     EXPECT_EQ(w->Width, 58);
@@ -148,18 +151,62 @@ TEST(DesktopTest, OpeningTagsGiveTheWindowItsPlaceSizeAndKind)
         int left, top, width, height;
         bool gzz, active;
     } cases[] = {
-        {"inner size plus borders", {{WA_Left, 5}, {WA_Top, 6}, {WA_InnerWidth, 50}, {WA_InnerHeight, 40}},
-         5, 6, 58, 64, false, false},
-        {"negative places", {{WA_Left, static_cast<uint32>(-100)}, {WA_Top, static_cast<uint32>(-70000)}},
-         -100, -32768, 160, 120, false, false},
+        {"inner size plus borders",
+         {{WA_Left, 5}, {WA_Top, 6}, {WA_InnerWidth, 50}, {WA_InnerHeight, 40}},
+         5,
+         6,
+         58,
+         64,
+         false,
+         false},
+        {"negative places",
+         {{WA_Left, static_cast<uint32>(-100)}, {WA_Top, static_cast<uint32>(-70000)}},
+         -100,
+         -32768,
+         160,
+         120,
+         false,
+         false},
         {"the maximum, then the minimum",
          {{WA_InnerWidth, 500}, {WA_MaxWidth, 100}, {WA_InnerHeight, 1}, {WA_MinHeight, 32}},
-         0, 0, 100, 32, false, false},
-        {"a minimum over the maximum wins", {{WA_MinWidth, 90}, {WA_MaxWidth, 80}}, 0, 0, 90, 120, false, false},
-        {"sizes past 16 bits", {{WA_InnerWidth, 0xFFFFFFFFu}, {WA_InnerHeight, 40000}}, 0, 0, 32767, 32767,
-         false, false},
-        {"GZZ and focus by tag", {{WA_GimmeZeroZero, 1}, {WA_Activate, 1}}, 0, 0, 160, 120, true, true},
-        {"GZZ and focus by flags", {{WA_Flags, WFLG_GIMMEZEROZERO | WFLG_ACTIVATE}}, 0, 0, 160, 120, true, true},
+         0,
+         0,
+         100,
+         32,
+         false,
+         false},
+        {"a minimum over the maximum wins",
+         {{WA_MinWidth, 90}, {WA_MaxWidth, 80}},
+         0,
+         0,
+         90,
+         120,
+         false,
+         false},
+        {"sizes past 16 bits",
+         {{WA_InnerWidth, 0xFFFFFFFFu}, {WA_InnerHeight, 40000}},
+         0,
+         0,
+         32767,
+         32767,
+         false,
+         false},
+        {"GZZ and focus by tag",
+         {{WA_GimmeZeroZero, 1}, {WA_Activate, 1}},
+         0,
+         0,
+         160,
+         120,
+         true,
+         true},
+        {"GZZ and focus by flags",
+         {{WA_Flags, WFLG_GIMMEZEROZERO | WFLG_ACTIVATE}},
+         0,
+         0,
+         160,
+         120,
+         true,
+         true},
         {"false tags", {{WA_GimmeZeroZero, 0}, {WA_Activate, 0}}, 0, 0, 160, 120, false, false},
     };
     auto check = [&](const Case &c) {
@@ -175,7 +222,8 @@ TEST(DesktopTest, OpeningTagsGiveTheWindowItsPlaceSizeAndKind)
         EXPECT_EQ(m.platform().ActiveWindow() == w, c.active) << c.name;
         // A GZZ window's RastPort starts at its inner corner.
         m.set().gfx()->WritePixel(w->RPort, 0, 0);
-        int x = w->LeftEdge + (c.gzz ? w->BorderLeft : 0), y = w->TopEdge + (c.gzz ? w->BorderTop : 0);
+        int x = w->LeftEdge + (c.gzz ? w->BorderLeft : 0),
+            y = w->TopEdge + (c.gzz ? w->BorderTop : 0);
         if (x >= 0 && y >= 0) {
             EXPECT_EQ(m.Pixel("Workbench", x, y), 0xFFFFFFu) << c.name;
         }
@@ -203,7 +251,7 @@ TEST(PaintTest, FramesTitleBarsAndContent)
         int x, y;
         uint32_t colour;
     } cases[] = {
-        {10, 5, 0x0000FF},            // the screen
+        {10, 5, 0x0000FF},             // the screen
         {20, 10, sim::TitleBarColor},  // front's top-left corner
         {59, 29, sim::TitleBarColor},  // the last row of its top border
         {20, 30, sim::FrameColor},     // its left border
@@ -213,7 +261,8 @@ TEST(PaintTest, FramesTitleBarsAndContent)
         {60, 40, sim::TitleBarColor},  // back's title bar, beside front
         {70, 60, 0x00FF00},            // back's inside
     };
-    for (const Case &c : cases) EXPECT_EQ(m.Pixel("Workbench", c.x, c.y), c.colour) << c.x << "," << c.y;
+    for (const Case &c : cases)
+        EXPECT_EQ(m.Pixel("Workbench", c.x, c.y), c.colour) << c.x << "," << c.y;
     // The program's window is black inside, whatever was there.
     m.OpenMirror(40, 40, 30, 30);
     EXPECT_EQ(m.Pixel("Workbench", 44, 60), 0u);
@@ -230,11 +279,13 @@ TEST(PaintTest, Patterns)
     EXPECT_EQ(ContentPixel(Fill::Gradient, 0, 0, 127, 256, 128), 0x00FF00u);
     EXPECT_EQ(ContentPixel(Fill::Gradient, 0, 255, 127, 256, 128), 0xFFFF00u);
     EXPECT_EQ(ContentPixel(Fill::Gradient, 0, 0, 0, 1, 1), 0x000000u);
-    EXPECT_LT(ContentPixel(Fill::Gradient, 0, 100, 0, 256, 128), ContentPixel(Fill::Gradient, 0, 101, 0, 256, 128));
+    EXPECT_LT(ContentPixel(Fill::Gradient, 0, 100, 0, 256, 128),
+              ContentPixel(Fill::Gradient, 0, 101, 0, 256, 128));
     struct Square {
         int x, y;
         uint32_t colour;
-    } squares[] = {{0, 0, 0xFFFFFF}, {15, 15, 0xFFFFFF}, {16, 0, 0}, {0, 16, 0}, {16, 16, 0xFFFFFF}, {47, 3, 0xFFFFFF}};
+    } squares[] = {{0, 0, 0xFFFFFF}, {15, 15, 0xFFFFFF}, {16, 0, 0},
+                   {0, 16, 0},       {16, 16, 0xFFFFFF}, {47, 3, 0xFFFFFF}};
     for (const Square &s : squares)
         EXPECT_EQ(ContentPixel(Fill::Checker, 0, s.x, s.y, 64, 64), s.colour) << s.x << "," << s.y;
     EXPECT_EQ(ContentPixel(Fill::Color, 0x123456, 3, 3, 64, 64), 0x123456u);
@@ -246,7 +297,8 @@ TEST(PaintTest, TheCardShowsWhichWayIsUp)
 {
     const int w = 200, h = 160;
     auto at = [&](int x, int y) { return sim::ContentPixel(sim::Fill::Card, 0, x, y, w, h); };
-    std::set<uint32_t> corners = {at(0, 0), at(w - 1, 0), at(0, h - 1), at(w - 1, h - 1), at(w / 2, h / 2)};
+    std::set<uint32_t> corners = {at(0, 0), at(w - 1, 0), at(0, h - 1), at(w - 1, h - 1),
+                                  at(w / 2, h / 2)};
     EXPECT_EQ(corners.size(), 5u);
     uint32_t arrow = at(w / 2, h / 2);
     auto width = [&](int y) {

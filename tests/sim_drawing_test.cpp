@@ -34,7 +34,8 @@ struct Fixture {
         const auto &now = m.platform().ScreenBitmap("Workbench")->pixels;
         std::vector<std::pair<int, int>> changed;
         for (std::size_t i = 0; i < now.size(); i++)
-            if (now[i] != before[i]) changed.push_back({static_cast<int>(i % 160), static_cast<int>(i / 160)});
+            if (now[i] != before[i])
+                changed.push_back({static_cast<int>(i % 160), static_cast<int>(i / 160)});
         return changed;
     }
 };
@@ -98,7 +99,7 @@ TEST(RectFillTest, FillsTheInclusiveRectangleWithinWhereTheRastPortDraws)
         {"mirror", 2, 3, 5, 4, 66, 53, 70, 55},
         {"mirror", -10, -10, 1000, 1000, 64, 50, 114, 90},
         {"mirror", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 64, 50, 114, 90},
-        {"mirror", 10, 5, 9, 20, 0, 0, 0, 0},  // min past max
+        {"mirror", 10, 5, 9, 20, 0, 0, 0, 0},   // min past max
         {"mirror", 60, 0, 70, 10, 0, 0, 0, 0},  // wholly outside
         {"calc", -5, -5, 1000, 1000, 10, 20, 50, 50},
         {"calc", 0, 0, 39, 0, 10, 20, 50, 21},
@@ -115,7 +116,8 @@ TEST(RectFillTest, FillsTheInclusiveRectangleWithinWhereTheRastPortDraws)
         for (auto [x, y] : expected) ASSERT_EQ(f.m.Pixel("Workbench", x, y), colour);
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.window << " " << c.minX << "," << c.minY << " to " << c.maxX << "," << c.maxY);
+        SCOPED_TRACE(testing::Message() << c.window << " " << c.minX << "," << c.minY << " to "
+                                        << c.maxX << "," << c.maxY);
         check(c);
     }
 }

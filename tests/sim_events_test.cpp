@@ -20,7 +20,8 @@ struct Seen {
     int16_t x, y;
     bool operator==(const Seen &o) const
     {
-        return std::tie(turn, tick, cls, code, x, y) == std::tie(o.turn, o.tick, o.cls, o.code, o.x, o.y);
+        return std::tie(turn, tick, cls, code, x, y) ==
+               std::tie(o.turn, o.tick, o.cls, o.code, o.x, o.y);
     }
 };
 
@@ -81,7 +82,10 @@ json Scene(json events)
     return scene;
 }
 
-Seen Key(int64_t turn, int64_t tick, char code) { return {turn, tick, IDCMP_VANILLAKEY, static_cast<uint16_t>(code), 0, 0}; }
+Seen Key(int64_t turn, int64_t tick, char code)
+{
+    return {turn, tick, IDCMP_VANILLAKEY, static_cast<uint16_t>(code), 0, 0};
+}
 
 TEST(EventsTest, TickEventsFollowTheClockAndTurnEventsThePauses)
 {
@@ -101,8 +105,8 @@ TEST(EventsTest, WithinOnePauseTurnEventsComeFirstThenTicksByTime)
       {"tick": 20, "key": "x"}, {"tick": 16, "key": "y"}, {"after_turn": 1, "key": "z"},
       {"tick": 16, "key": "w"}, {"after_turn": 1, "key": "v"}
     ])");
-    std::vector<Seen> expected = {Key(2, 25, 'z'), Key(2, 25, 'v'), Key(2, 25, 'y'), Key(2, 25, 'w'),
-                                  Key(2, 25, 'x')};
+    std::vector<Seen> expected = {Key(2, 25, 'z'), Key(2, 25, 'v'), Key(2, 25, 'y'),
+                                  Key(2, 25, 'w'), Key(2, 25, 'x')};
     EXPECT_EQ(RunScript(Scene(events), {5, 10, 4}), expected);
 }
 
@@ -133,7 +137,7 @@ TEST(EventsTest, MessagesCarryTheirCodesAndTheLastMousePosition)
       {"after_turn": 4, "key": "é"}
     ])");
     std::vector<Seen> expected = {
-        {1, 10, IDCMP_VANILLAKEY, 'a', 0, 0},    {2, 20, IDCMP_MOUSEBUTTONS, 104, 5, -7},
+        {1, 10, IDCMP_VANILLAKEY, 'a', 0, 0},   {2, 20, IDCMP_MOUSEBUTTONS, 104, 5, -7},
         {3, 30, IDCMP_CLOSEWINDOW, 0, 5, -7},   {3, 30, IDCMP_VANILLAKEY, 1000, 5, -7},
         {4, 40, IDCMP_MOUSEMOVE, 0, 5, -7},     {5, 50, IDCMP_NEWSIZE, 0, 5, -7},
         {5, 50, IDCMP_VANILLAKEY, 0xE9, 5, -7},

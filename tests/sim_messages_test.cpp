@@ -78,7 +78,8 @@ TEST(PoolTest, SixtyFourMessagesAndTheRestDropped)
     });
     EXPECT_EQ(r.report["dropped"], 6);
     ASSERT_EQ(codes.size(), 65u);
-    for (int i = 0; i < 64; i++) EXPECT_EQ(codes[static_cast<std::size_t>(i)], 32 + i);  // oldest first
+    for (int i = 0; i < 64; i++)
+        EXPECT_EQ(codes[static_cast<std::size_t>(i)], 32 + i);  // oldest first
     EXPECT_EQ(codes.back(), 'z');
     // A serial for each message handed out: the dropped ones took none.
     std::vector<json> taken = Results(r.report, "GetMsg");

@@ -111,12 +111,11 @@ TEST(MisuseTest, EachMisuseIsCaughtAtItsCall)
         {"drop an interface twice",
          [](Ctx &c) { c.exec()->DropInterface(c.set.interfaces[qmsim::LibrarySet::GadTools]); },
          "DropInterface", "iface:gadtools.library dropped twice"},
-        {"close the mirror twice",
-         [](Ctx &c) { c.set.intuition()->CloseWindow(c.mirror); },
+        {"close the mirror twice", [](Ctx &c) { c.set.intuition()->CloseWindow(c.mirror); },
          "CloseWindow", "mirror closed twice"},
         {"drop the start-up's interface",
-         [](Ctx &c) { c.exec()->DropInterface(sim::Current().StartupDos()); },
-         "DropInterface", "iface:dos.library#startup is the start-up's"},
+         [](Ctx &c) { c.exec()->DropInterface(sim::Current().StartupDos()); }, "DropInterface",
+         "iface:dos.library#startup is the start-up's"},
         {"call through a dropped interface",
          [](Ctx &c) {
              c.exec()->DropInterface(c.set.interfaces[qmsim::LibrarySet::Graphics]);
@@ -136,11 +135,14 @@ TEST(MisuseTest, EachMisuseIsCaughtAtItsCall)
              c.exec()->DropInterface(c.set.interfaces[qmsim::LibrarySet::Utility]);
              c.exec()->CloseLibrary(utility);
              c.set.bases[qmsim::LibrarySet::Utility] = nullptr;
-             c.set.interfaces[qmsim::LibrarySet::Utility] = c.exec()->GetInterface(utility, "main", 1, nullptr);
+             c.set.interfaces[qmsim::LibrarySet::Utility] =
+                 c.exec()->GetInterface(utility, "main", 1, nullptr);
          },
          "GetInterface", "base:utility.library is not open"},
         {"unlock without a lock",
-         [](Ctx &c) { c.set.intuition()->UnlockPubScreen(nullptr, sim::Current().FindScreen("Workbench")); },
+         [](Ctx &c) {
+             c.set.intuition()->UnlockPubScreen(nullptr, sim::Current().FindScreen("Workbench"));
+         },
          "UnlockPubScreen", "unlock of screen:Workbench without a lock"},
         {"close a window of another owner",
          [](Ctx &c) { c.set.intuition()->CloseWindow(sim::Current().FindWindow("calc")); },
@@ -190,7 +192,9 @@ TEST(MisuseTest, WhatIsLeftAtExitIsCaught)
         {"a library", [](Ctx &c) { c.exec()->OpenLibrary("dos.library", 0); },
          "base:dos.library not closed (1 open)"},
         {"an interface",
-         [](Ctx &c) { c.exec()->GetInterface(c.set.bases[qmsim::LibrarySet::Dos], "main", 1, nullptr); },
+         [](Ctx &c) {
+             c.exec()->GetInterface(c.set.bases[qmsim::LibrarySet::Dos], "main", 1, nullptr);
+         },
          "iface:dos.library#2 not dropped"},
         {"a window", [](Ctx &c) { c.mirror = nullptr; }, "mirror not closed"},
         {"a message",

@@ -51,14 +51,20 @@ TEST(RunnerTest, ALimitCutsTheRunOffAtThePauseThatWouldPassIt)
         {{{"max_turns", 3}}, 250, 10, 280, 3, "the run passed max_turns (3) at tick 280"},
         {{{"max_ticks", 300}}, 250, 10, 300, 5, "the run passed max_ticks (300) at tick 300"},
         {{{"max_ticks", 100}}, 250, 10, 0, 0, "the run passed max_ticks (100) at tick 0"},
-        {{{"max_turns", 7}, {"max_ticks", 0}}, 0, 0, 0, 7, "the run passed max_turns (7) at tick 0"},
+        {{{"max_turns", 7}, {"max_ticks", 0}},
+         0,
+         0,
+         0,
+         7,
+         "the run passed max_turns (7) at tick 0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.limits.dump());
         json scene = Scene();
         scene.update(c.limits);
         scene["snapshots"] = {{{"at_exit", true}, {"file", "end.png"}}};
-        qmsim::RunResult r = qmsim::RunProgram(scene, [&](int, char **) { return Endless(c.startup, c.skip); }, {});
+        qmsim::RunResult r =
+            qmsim::RunProgram(scene, [&](int, char **) { return Endless(c.startup, c.skip); }, {});
         EXPECT_EQ(r.status, 3) << c.limits;
         EXPECT_EQ(r.message, c.message);
         EXPECT_TRUE(r.report["exit_code"].is_null()) << c.limits;
@@ -86,10 +92,12 @@ TEST(RunnerTest, TheProgramsOutputIsKeptByteForByteAndSplitIntoLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.printed));
-        qmsim::RunResult r = qmsim::RunProgram(Scene(), [&](int, char **) {
-            std::fputs(c.printed.c_str(), stdout);
-            return 0;
-        }, {});
+        qmsim::RunResult r = qmsim::RunProgram(Scene(),
+                                               [&](int, char **) {
+                                                   std::fputs(c.printed.c_str(), stdout);
+                                                   return 0;
+                                               },
+                                               {});
         EXPECT_EQ(r.out, c.printed);
         EXPECT_EQ(r.report["stdout"], c.lines);
     }
@@ -98,10 +106,13 @@ TEST(RunnerTest, TheProgramsOutputIsKeptByteForByteAndSplitIntoLines)
 TEST(RunnerTest, TheProgramGetsItsNameAndTheWordsAfterTheScene)
 {
     std::vector<std::string> seen;
-    qmsim::RunResult r = qmsim::RunProgram(Scene(), [&](int argc, char **argv) {
-        for (int i = 0; i <= argc; i++) seen.push_back(argv[i] ? argv[i] : "(end)");
-        return 0;
-    }, {"320", "-15", ""});
+    qmsim::RunResult r = qmsim::RunProgram(Scene(),
+                                           [&](int argc, char **argv) {
+                                               for (int i = 0; i <= argc; i++)
+                                                   seen.push_back(argv[i] ? argv[i] : "(end)");
+                                               return 0;
+                                           },
+                                           {"320", "-15", ""});
     EXPECT_EQ(seen, (std::vector<std::string>{"quadmirror", "320", "-15", "", "(end)"}));
     EXPECT_EQ(r.report["exit_code"], 0);
 }
@@ -162,11 +173,14 @@ TEST(SnapshotTest, ScreensAndWindowsAsTheyWereWhenTaken)
     qmsim::RunResult r = qmsim::RunProgram(scene, Painter, {}, options);
     std::string notes = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(r.status, 0) << r.message;
-    EXPECT_NE(notes.find("snapshots[2] (tick 2): window late is not open; ignored"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("snapshots[2] (tick 2): window late is not open; ignored"),
+              std::string::npos)
+        << notes;
 
     std::vector<std::string> files;
     for (const auto &s : r.snapshots) files.push_back(s.file);
-    ASSERT_EQ(files, (std::vector<std::string>{"screen.png", "calc.png", "edge.png", "mirror.png", "other.png"}));
+    ASSERT_EQ(files, (std::vector<std::string>{"screen.png", "calc.png", "edge.png", "mirror.png",
+                                               "other.png"}));
     struct Size {
         int w, h;
     } sizes[] = {{160, 120}, {40, 30}, {20, 30}, {58, 64}, {30, 20}};

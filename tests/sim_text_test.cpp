@@ -48,12 +48,11 @@ TEST(TextTest, WhatIso88591CannotHoldBecomesAQuestionMark)
     struct Case {
         std::string utf8, latin1;
     } cases[] = {
-        {"\u20AC", "?"},                // the euro sign is above U+00FF
-        {"a\u20ACb", "a?b"},
-        {"\xF0\x9F\x98\x80!", "?!"},  // four bytes, one character
-        {"\xC3", "?"},                // cut short
-        {"\xC3(", "?("},              // a lead byte without its follower
-        {"\xC0\xAF", "??"},           // an overlong form leads nothing
+        {"\u20AC", "?"},                                   // the euro sign is above U+00FF
+        {"a\u20ACb", "a?b"}, {"\xF0\x9F\x98\x80!", "?!"},  // four bytes, one character
+        {"\xC3", "?"},                                     // cut short
+        {"\xC3(", "?("},                                   // a lead byte without its follower
+        {"\xC0\xAF", "??"},                                // an overlong form leads nothing
     };
     for (const Case &c : cases) EXPECT_EQ(sim::Utf8ToLatin1(c.utf8), c.latin1) << c.latin1;
 }
@@ -71,7 +70,7 @@ TEST(FloatTest, ShortestDigitsOfTheSinglePrecisionValue)
         float value;
         const char *text;
     } cases[] = {
-        {0.1f, "0.1"},  // not the double 0.10000000149011612
+        {0.1f, "0.1"},              // not the double 0.10000000149011612
         {1.0006467f, "1.0006467"},  // the double read from these digits prints 17
         {-0.5f, "-0.5"},
         {356.0f, "356.0"},
@@ -136,7 +135,8 @@ TEST(TagListTest, NumbersAreUnsignedWordsAndATitleIsItsText)
     EXPECT_EQ(json(sim::WindowTagsValue(tags)),
               json::parse(R"([[2147483748, 4294967196], [2147483749, 4294967294],
                              [2147483758, "Mirror °"], [2147483755, 4096]])"));
-    EXPECT_EQ(json(sim::PlainTagsValue(tags))[2][1], static_cast<uint32_t>(reinterpret_cast<uintptr_t>(title)));
+    EXPECT_EQ(json(sim::PlainTagsValue(tags))[2][1],
+              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(title)));
     EXPECT_TRUE(json(sim::PlainTagsValue(nullptr)).is_null());
 }
 
@@ -145,7 +145,8 @@ TEST(TagListTest, TheVertexArrayShowsNumTrianglesTimesThreeVertices)
     float v[2][3][5];
     for (int t = 0; t < 2; t++)
         for (int k = 0; k < 3; k++)
-            for (int f = 0; f < 5; f++) v[t][k][f] = static_cast<float>(t * 100 + k * 10 + f) + 0.25f;
+            for (int f = 0; f < 5; f++)
+                v[t][k][f] = static_cast<float>(t * 100 + k * 10 + f) + 0.25f;
     // The count comes after the array: lookup is not by position.
     const struct TagItem tags[] = {
         {COMPTAG_VertexArray, reinterpret_cast<uintptr_t>(v)},
@@ -160,7 +161,8 @@ TEST(TagListTest, TheVertexArrayShowsNumTrianglesTimesThreeVertices)
     ASSERT_EQ(vertices.size(), 6u);
     for (int i = 0; i < 6; i++) {
         ASSERT_EQ(vertices[i].size(), 5u);
-        for (int f = 0; f < 5; f++) EXPECT_EQ(vertices[i][f], json(sim::FloatValue(v[i / 3][i % 3][f])));
+        for (int f = 0; f < 5; f++)
+            EXPECT_EQ(vertices[i][f], json(sim::FloatValue(v[i / 3][i % 3][f])));
     }
     EXPECT_EQ(vertices[5][4].dump(), "124.25");
 }
@@ -187,7 +189,8 @@ TEST(TextTest, TitlesAndLinesCrossBetweenTheTwoEncodings)
     };
     qmsim::RunResult r = qmsim::RunProgram(scene, program, {});
     ASSERT_EQ(r.status, 0) << r.message;
-    EXPECT_EQ(seen, "Gr\xFC\xDF" "e ?");
+    EXPECT_EQ(seen, "Gr\xFC\xDF"
+                    "e ?");
     EXPECT_EQ(r.report["titles"][0]["title"], "R:15\u00B0");
     EXPECT_EQ(r.report["stdout"], json::parse(R"(["R:15° ", "last"])"));
     EXPECT_EQ(r.out, "R:15\xB0 \nlast");

@@ -9,8 +9,7 @@ namespace {
 using namespace qmtest;
 
 const uint32_t kWA_Left = 0x80000064, kWA_Top = 0x80000065, kWA_InnerWidth = 0x80000076,
-               kWA_InnerHeight = 0x80000077, kWA_MaxWidth = 0x80000074,
-               kWA_MaxHeight = 0x80000075;
+               kWA_InnerHeight = 0x80000077, kWA_MaxWidth = 0x80000074, kWA_MaxHeight = 0x80000075;
 
 // A run that starts and ends at once: the close gadget in the first turn.
 json Closing(json scene)
@@ -47,9 +46,8 @@ TEST(StartupTest, PromptAndPauseComeFirstAndTheSourceIsNamed)
 {
     auto r = RunProgram(Closing(BaseScene()), {"800", "600"});
     ASSERT_EQ(r.status, 0) << r.message;
-    EXPECT_EQ(r.out,
-              "Now click the window you want to clone within 10 secondes...\n"
-              "Source window is 'Calculator' \n");
+    EXPECT_EQ(r.out, "Now click the window you want to clone within 10 secondes...\n"
+                     "Source window is 'Calculator' \n");
     const json &first = r.report["calls"][0];
     EXPECT_EQ(first["call"], "Delay");
     EXPECT_EQ(first["via"], "iface:dos.library#startup");
@@ -65,7 +63,7 @@ TEST(StartupTest, CommandLineTable)
     struct Case {
         std::vector<std::string> args;
         int width, height;
-        std::string angle;   // as the status line shows it after "R:"
+        std::string angle;  // as the status line shows it after "R:"
         int skip;
         std::string forwarding;  // after the source name's closing quote
     } cases[] = {
@@ -230,9 +228,15 @@ TEST(StartupTest, FailuresPrintOneLineAndShutDown)
 TEST(StartupTest, ASourceOnAnotherScreen)
 {
     json scene = Closing(BaseScene());
-    scene["screens"].push_back({{"name", "Paint"}, {"width", 640}, {"height", 400}, {"color", "#000000"}});
-    scene["windows"].push_back({{"id", "brush"}, {"title", "Brush"}, {"screen", "Paint"},
-                                {"left", 10}, {"top", 10}, {"width", 200}, {"height", 150}});
+    scene["screens"].push_back(
+        {{"name", "Paint"}, {"width", 640}, {"height", 400}, {"color", "#000000"}});
+    scene["windows"].push_back({{"id", "brush"},
+                                {"title", "Brush"},
+                                {"screen", "Paint"},
+                                {"left", 10},
+                                {"top", 10},
+                                {"width", 200},
+                                {"height", 150}});
     scene["active"] = "brush";
     auto r = RunProgram(scene);
     ASSERT_EQ(r.status, 0) << r.message;

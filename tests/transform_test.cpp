@@ -26,8 +26,10 @@ TEST(SpriteTest, SetSpriteFillsTheUnitSquareWithTheTextureCorners)
 {
     Sprite s{};
     SetSpriteQM(&s, COMPOSITE_Src, 10, 20, 300, 200);
-    const float expected[4][4] = {
-        {-0.5f, -0.5f, 10, 20}, {-0.5f, 0.5f, 10, 220}, {0.5f, 0.5f, 310, 220}, {0.5f, -0.5f, 310, 20}};
+    const float expected[4][4] = {{-0.5f, -0.5f, 10, 20},
+                                  {-0.5f, 0.5f, 10, 220},
+                                  {0.5f, 0.5f, 310, 220},
+                                  {0.5f, -0.5f, 310, 20}};
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(s.P[i].x, expected[i][0]) << i;
         EXPECT_EQ(s.P[i].y, expected[i][1]) << i;

@@ -14,9 +14,7 @@ static void StepWindowQM(int32 step)
 static void KeyCommandQM(uint16 code)
 {
     switch (code) {
-    case '!':
-        QM.copyinput = QM.copyinput == 0 ? 1 : 0;
-        break;
+    case '!': QM.copyinput = QM.copyinput == 0 ? 1 : 0; break;
     case 'R':
         QM.Angle = QM.Angle + 15.0f;
         if (QM.Angle > 360.0f) QM.Angle = 0.0f;
@@ -29,15 +27,9 @@ static void KeyCommandQM(uint16 code)
         QM.Skip = (int32)((uint32)QM.Skip + 1u);
         if ((uint32)QM.Skip > 100) QM.Skip = 0;
         break;
-    case 'f':
-        QM.Skip = (int32)((uint32)QM.Skip - 1u);
-        break;
-    case 'W':
-        StepWindowQM(1);
-        break;
-    case 'w':
-        StepWindowQM(-1);
-        break;
+    case 'f': QM.Skip = (int32)((uint32)QM.Skip - 1u); break;
+    case 'W': StepWindowQM(1); break;
+    case 'w': StepWindowQM(-1); break;
     }
 }
 

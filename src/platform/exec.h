@@ -20,8 +20,8 @@ struct Interface {
 struct MsgPort;
 
 struct Message {
-    struct Message *mn_Succ;      // next on a port's queue
-    struct MsgPort *mn_ReplyPort; // where a reply goes; none when the platform owns it
+    struct Message *mn_Succ;       // next on a port's queue
+    struct MsgPort *mn_ReplyPort;  // where a reply goes; none when the platform owns it
     void *Platform;
 };
 

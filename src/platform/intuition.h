@@ -10,10 +10,10 @@ struct Window {
     int16 LeftEdge, TopEdge;    // outer rectangle, screen pixels
     int16 Width, Height;
     int8 BorderLeft, BorderTop, BorderRight, BorderBottom;
-    CONST_STRPTR Title;         // ISO-8859-1, or none
+    CONST_STRPTR Title;  // ISO-8859-1, or none
     struct Screen *WScreen;
     struct RastPort *RPort;
-    struct MsgPort *UserPort;   // where its input messages arrive
+    struct MsgPort *UserPort;  // where its input messages arrive
     void *Platform;
 };
 

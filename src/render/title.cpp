@@ -17,10 +17,11 @@ void SetTitleQM()
 
     // The line always fits: it is at most 112 bytes longer than ProgTitle.
     int length = std::snprintf(QM.Title, sizeof QM.Title,
-                  "%s Win%ld:'%s'%ld at %ld %ld (%ld X %ld) R:%2.0f\xB0 Skip:1/%ld", QM.ProgTitle,
-                  (long)QM.Wnum, name, (long)QM.copyinput, (long)TruncSat32(QM.SrcRect.X),
-                  (long)TruncSat32(QM.SrcRect.Y), (long)TruncSat32(QM.SrcRect.W),
-                  (long)TruncSat32(QM.SrcRect.H), (double)QM.Angle, (long)QM.Skip);
+                               "%s Win%ld:'%s'%ld at %ld %ld (%ld X %ld) R:%2.0f\xB0 Skip:1/%ld",
+                               QM.ProgTitle, (long)QM.Wnum, name, (long)QM.copyinput,
+                               (long)TruncSat32(QM.SrcRect.X), (long)TruncSat32(QM.SrcRect.Y),
+                               (long)TruncSat32(QM.SrcRect.W), (long)TruncSat32(QM.SrcRect.H),
+                               (double)QM.Angle, (long)QM.Skip);
     if (length < 0) QM.Title[0] = '\0';
     IIntuition->SetWindowTitles(QM.Window, QM.Title, nullptr);
 }

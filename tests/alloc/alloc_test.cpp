@@ -79,7 +79,8 @@ json BusyScene(int turns)
     for (int t = 1; t < turns; t++) {
         scene["events"].push_back({{"after_turn", t}, {"key", t % 2 ? "R" : "x"}});
         scene["events"].push_back(
-            {{"after_turn", t}, {"message", {{"class", 0x10}, {"code", 0}, {"mouse", {t % 300, 50}}}}});
+            {{"after_turn", t},
+             {"message", {{"class", 0x10}, {"code", 0}, {"mouse", {t % 300, 50}}}}});
     }
     scene["events"].push_back({{"after_turn", turns}, {"close", true}});
     return scene;
@@ -93,7 +94,8 @@ long ProgramAllocations(int turns)
     options.record_calls = false;
     counted = -1;
     // 320 x 240 at 45 degrees, no pause between turns, input forwarded.
-    auto result = qmsim::RunProgram(BusyScene(turns), CountedMain, {"320", "240", "45", "0", "1"}, options);
+    auto result =
+        qmsim::RunProgram(BusyScene(turns), CountedMain, {"320", "240", "45", "0", "1"}, options);
     EXPECT_EQ(result.status, 0) << result.message;
     EXPECT_EQ(result.report["exit_code"], 0);
     EXPECT_EQ(result.report["turns"], turns + 1);

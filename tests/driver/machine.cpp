@@ -46,9 +46,13 @@ Machine::~Machine() = default;
 struct Window *OpenGzzWindow(struct IntuitionIFace *intuition, int left, int top, int w, int h)
 {
     const struct TagItem tags[] = {
-        {WA_Left, static_cast<uint32_t>(left)}, {WA_Top, static_cast<uint32_t>(top)},
-        {WA_InnerWidth, static_cast<uint32_t>(w)}, {WA_InnerHeight, static_cast<uint32_t>(h)},
-        {WA_GimmeZeroZero, 1}, {WA_Activate, 1}, {TAG_DONE, 0},
+        {WA_Left, static_cast<uint32_t>(left)},
+        {WA_Top, static_cast<uint32_t>(top)},
+        {WA_InnerWidth, static_cast<uint32_t>(w)},
+        {WA_InnerHeight, static_cast<uint32_t>(h)},
+        {WA_GimmeZeroZero, 1},
+        {WA_Activate, 1},
+        {TAG_DONE, 0},
     };
     return intuition->OpenWindowTags(nullptr, tags);
 }
@@ -58,7 +62,8 @@ void Machine::CloseSet() { CloseLibrarySet(platform_->StartupExec(), set_); }
 uint32_t Machine::Pixel(std::string_view screen, int x, int y) const
 {
     const struct BitMap *b = platform_->ScreenBitmap(screen);
-    return b->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b->width) + static_cast<std::size_t>(x)];
+    return b->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b->width) +
+                     static_cast<std::size_t>(x)];
 }
 
 }  // namespace qmsim

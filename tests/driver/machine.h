@@ -22,7 +22,10 @@ struct LibrarySet {
 
     struct ExecIFace *exec() const { return static_cast<struct ExecIFace *>(interfaces[Exec]); }
     struct DOSIFace *dos() const { return static_cast<struct DOSIFace *>(interfaces[Dos]); }
-    struct GraphicsIFace *gfx() const { return static_cast<struct GraphicsIFace *>(interfaces[Graphics]); }
+    struct GraphicsIFace *gfx() const
+    {
+        return static_cast<struct GraphicsIFace *>(interfaces[Graphics]);
+    }
     struct IntuitionIFace *intuition() const
     {
         return static_cast<struct IntuitionIFace *>(interfaces[Intuition]);

@@ -36,7 +36,7 @@ inline json BaseScene()
 }
 
 inline qmsim::RunResult RunProgram(const json &scene, std::vector<std::string> args = {},
-                            bool recordCalls = true)
+                                   bool recordCalls = true)
 {
     qmsim::RunOptions options;
     options.record_calls = recordCalls;

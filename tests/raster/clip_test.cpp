@@ -33,8 +33,10 @@ const Rect kRects[] = {
 
 class DrawClip : public testing::TestWithParam<std::tuple<Path, Rect>> {
 protected:
-    void SetUp() override {
-        if (std::get<0>(GetParam()) == Path::Avx2 && !HaveAvx2()) GTEST_SKIP() << "CPU without AVX2";
+    void SetUp() override
+    {
+        if (std::get<0>(GetParam()) == Path::Avx2 && !HaveAvx2())
+            GTEST_SKIP() << "CPU without AVX2";
         raster::ForcePortable(std::get<0>(GetParam()) == Path::Portable);
     }
     void TearDown() override { raster::ForcePortable(false); }
@@ -42,7 +44,8 @@ protected:
 
 // A turned quad larger than the image, so that runs end on clip edges at
 // every length, including ones that are not a multiple of eight.
-TEST_P(DrawClip, WritesOnlyInsideClipAndImage) {
+TEST_P(DrawClip, WritesOnlyInsideClipAndImage)
+{
     const Rect clip = std::get<1>(GetParam());
     const Source src = NoiseSource(13, 11, 20);
     const Quad q = TurnedQuad(13, 11, 20, 4, 4, kW / 2.0, kH / 2.0);
@@ -52,7 +55,8 @@ TEST_P(DrawClip, WritesOnlyInsideClipAndImage) {
         raster::DrawTriangles(canvas.View(), src.View(), tris.data(), tris.size(), clip, filter);
         EXPECT_EQ(canvas.TouchedOutside(), 0);
         for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) ASSERT_EQ(canvas.At(x, y) != kFill, InRect(clip, x, y)) << x << "," << y;
+            for (int x = 0; x < kW; ++x)
+                ASSERT_EQ(canvas.At(x, y) != kFill, InRect(clip, x, y)) << x << "," << y;
     };
     for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
         SCOPED_TRACE((filter == Filter::Bilinear ? "bilinear" : "nearest"));
@@ -61,11 +65,13 @@ TEST_P(DrawClip, WritesOnlyInsideClipAndImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rects, DrawClip,
-                         testing::Combine(testing::Values(Path::Portable, Path::Avx2), testing::ValuesIn(kRects)));
+                         testing::Combine(testing::Values(Path::Portable, Path::Avx2),
+                                          testing::ValuesIn(kRects)));
 
 class Fill : public testing::TestWithParam<Rect> {};
 
-TEST_P(Fill, FillsRectWithinImage) {
+TEST_P(Fill, FillsRectWithinImage)
+{
     const Rect rect = GetParam();
     Canvas canvas(kW, kH, kFill);
     raster::FillRect(canvas.View(), rect, 0xCAFEF00Du);
@@ -78,18 +84,23 @@ TEST_P(Fill, FillsRectWithinImage) {
 INSTANTIATE_TEST_SUITE_P(Rects, Fill, testing::ValuesIn(kRects));
 
 // Destination images that cannot be drawn into are left alone.
-TEST(InvalidDestination, IsLeftAlone) {
+TEST(InvalidDestination, IsLeftAlone)
+{
     std::vector<uint32_t> pixels(64, kFill);
-    const raster::Image bad[] = {
-        {nullptr, 8, 8, 8}, {pixels.data(), 0, 8, 8}, {pixels.data(), 8, -1, 8}, {pixels.data(), 8, 8, 4}};
+    const raster::Image bad[] = {{nullptr, 8, 8, 8},
+                                 {pixels.data(), 0, 8, 8},
+                                 {pixels.data(), 8, -1, 8},
+                                 {pixels.data(), 8, 8, 4}};
     const Source src = NoiseSource(4, 4, 21);
     const Quad q = TurnedQuad(4, 4, 0, 2, 2, 4, 4);
     const auto tris = q.Triangles();
     for (const raster::Image &dst : bad) {
-        raster::DrawTriangles(dst, src.View(), tris.data(), tris.size(), {0, 0, 8, 8}, Filter::Bilinear);
+        raster::DrawTriangles(dst, src.View(), tris.data(), tris.size(), {0, 0, 8, 8},
+                              Filter::Bilinear);
         raster::FillRect(dst, {0, 0, 8, 8}, 0);
     }
-    raster::DrawTriangles({pixels.data(), 8, 8, 8}, src.View(), nullptr, 6, {0, 0, 8, 8}, Filter::Bilinear);
+    raster::DrawTriangles({pixels.data(), 8, 8, 8}, src.View(), nullptr, 6, {0, 0, 8, 8},
+                          Filter::Bilinear);
     for (uint32_t p : pixels) ASSERT_EQ(p, kFill);
 }
 

@@ -24,53 +24,64 @@ constexpr int kW = 150, kH = 90;
 // Random quads and loose triangles: any angle, stretched or shrunk, texture
 // rectangles partly outside small and odd-sized sources, sub-pixel offsets,
 // and now and then an exact 1:1 placement that takes the copy path.
-Scene RandomScene(uint32_t seed) {
+Scene RandomScene(uint32_t seed)
+{
     std::mt19937 rng(seed);
-    const auto uni = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
-    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const int w = pick(0, 4) == 0 ? pick(1, 2) : pick(1, 70), h = pick(0, 4) == 0 ? pick(1, 2) : pick(1, 50);
-    Scene scene{
-        NoiseSource(w, h, seed, pick(0, 5)), {}, {pick(-5, 20), pick(-5, 20), pick(100, kW + 5), pick(60, kH + 5)}};
+    const auto uni = [&rng](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    const auto pick = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    const int w = pick(0, 4) == 0 ? pick(1, 2) : pick(1, 70),
+              h = pick(0, 4) == 0 ? pick(1, 2) : pick(1, 50);
+    Scene scene{NoiseSource(w, h, seed, pick(0, 5)),
+                {},
+                {pick(-5, 20), pick(-5, 20), pick(100, kW + 5), pick(60, kH + 5)}};
     switch (pick(0, 3)) {
-        case 0: {  // exact placement, whole pixels
-            const Quad q =
-                TurnedQuad(w, h, 90.0 * pick(0, 3), 1, 1, pick(20, 120) + (w % 2) * 0.5, pick(20, 70) + (h % 2) * 0.5);
-            const auto t = q.Triangles();
-            scene.tris.assign(t.begin(), t.end());
-            break;
+    case 0: {  // exact placement, whole pixels
+        const Quad q = TurnedQuad(w, h, 90.0 * pick(0, 3), 1, 1, pick(20, 120) + (w % 2) * 0.5,
+                                  pick(20, 70) + (h % 2) * 0.5);
+        const auto t = q.Triangles();
+        scene.tris.assign(t.begin(), t.end());
+        break;
+    }
+    case 1: {  // turned quad with a texture rectangle partly off the source
+        Quad q = TurnedQuad(w, h, uni(0, 360), uni(0.2, 4) * 60 / w, uni(0.2, 4) * 40 / h,
+                            uni(30, 120), uni(20, 70));
+        const double s0 = uni(-3, 1) * w / 4, t0 = uni(-3, 1) * h / 4, s1 = w * uni(0.8, 1.6),
+                     t1 = h * uni(0.8, 1.6);
+        const double st[4][2] = {{s0, t0}, {s0, t1}, {s1, t1}, {s1, t0}};
+        for (int i = 0; i < 4; ++i) {
+            q.corner[i].s = static_cast<float>(st[i][0]);
+            q.corner[i].t = static_cast<float>(st[i][1]);
         }
-        case 1: {  // turned quad with a texture rectangle partly off the source
-            Quad q =
-                TurnedQuad(w, h, uni(0, 360), uni(0.2, 4) * 60 / w, uni(0.2, 4) * 40 / h, uni(30, 120), uni(20, 70));
-            const double s0 = uni(-3, 1) * w / 4, t0 = uni(-3, 1) * h / 4, s1 = w * uni(0.8, 1.6),
-                         t1 = h * uni(0.8, 1.6);
-            const double st[4][2] = {{s0, t0}, {s0, t1}, {s1, t1}, {s1, t0}};
-            for (int i = 0; i < 4; ++i) {
-                q.corner[i].s = static_cast<float>(st[i][0]);
-                q.corner[i].t = static_cast<float>(st[i][1]);
-            }
-            const auto t = q.Triangles();
-            scene.tris.assign(t.begin(), t.end());
-            break;
-        }
-        default:  // loose triangles, texture anywhere
-            for (int i = 0; i < 3 * pick(1, 4); ++i)
-                scene.tris.push_back({static_cast<float>(uni(-20, kW + 20)), static_cast<float>(uni(-20, kH + 20)),
-                                      static_cast<float>(uni(-2 * w, 3 * w)), static_cast<float>(uni(-2 * h, 3 * h)),
-                                      1});
+        const auto t = q.Triangles();
+        scene.tris.assign(t.begin(), t.end());
+        break;
+    }
+    default:  // loose triangles, texture anywhere
+        for (int i = 0; i < 3 * pick(1, 4); ++i)
+            scene.tris.push_back({static_cast<float>(uni(-20, kW + 20)),
+                                  static_cast<float>(uni(-20, kH + 20)),
+                                  static_cast<float>(uni(-2 * w, 3 * w)),
+                                  static_cast<float>(uni(-2 * h, 3 * h)), 1});
     }
     return scene;
 }
 
-Canvas Draw(const Scene &scene, Filter filter, bool portable) {
+Canvas Draw(const Scene &scene, Filter filter, bool portable)
+{
     raster::ForcePortable(portable);
     Canvas canvas(kW, kH, kSentinel);
-    raster::DrawTriangles(canvas.View(), scene.src.View(), scene.tris.data(), scene.tris.size(), scene.clip, filter);
+    raster::DrawTriangles(canvas.View(), scene.src.View(), scene.tris.data(), scene.tris.size(),
+                          scene.clip, filter);
     raster::ForcePortable(false);
     return canvas;
 }
 
-TEST(Paths, ForcePortableSwitchesThePath) {
+TEST(Paths, ForcePortableSwitchesThePath)
+{
     raster::ForcePortable(true);
     EXPECT_EQ(std::string(raster::ActivePath()), "portable");
     raster::ForcePortable(false);
@@ -78,7 +89,8 @@ TEST(Paths, ForcePortableSwitchesThePath) {
     EXPECT_TRUE(active == "avx2" || active == "portable") << active;
 }
 
-TEST(Paths, Avx2MatchesPortableOnRandomScenes) {
+TEST(Paths, Avx2MatchesPortableOnRandomScenes)
+{
     if (!HaveAvx2()) GTEST_SKIP() << "CPU without AVX2";
     int drawn = 0;
     for (uint32_t seed = 1; seed <= 400; ++seed) {
@@ -88,13 +100,16 @@ TEST(Paths, Avx2MatchesPortableOnRandomScenes) {
             for (int y = -3; y < kH + 3; ++y)
                 for (int x = -3; x < kW + 3; ++x) {
                     ASSERT_EQ(avx2.At(x, y), portable.At(x, y))
-                        << "seed " << seed << (filter == Filter::Bilinear ? " bilinear" : " nearest") << " at " << x
+                        << "seed " << seed
+                        << (filter == Filter::Bilinear ? " bilinear" : " nearest") << " at " << x
                         << "," << y;
                     drawn += portable.At(x, y) != kSentinel;
                 }
         };
         for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << " " << (filter == Filter::Bilinear ? "bilinear" : "nearest"));
+            SCOPED_TRACE(testing::Message()
+                         << "seed " << seed << " "
+                         << (filter == Filter::Bilinear ? "bilinear" : "nearest"));
             check(filter);
         }
     }

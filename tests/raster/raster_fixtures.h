@@ -17,7 +17,10 @@
 
 namespace raster {
 // Readable test parameters.
-inline void PrintTo(const Rect &r, std::ostream *os) { *os << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1; }
+inline void PrintTo(const Rect &r, std::ostream *os)
+{
+    *os << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
+}
 }  // namespace raster
 
 namespace raster_test {
@@ -30,11 +33,9 @@ inline constexpr uint32_t kSentinel = 0xDEADBEEFu;
 class Canvas {
 public:
     Canvas(int width, int height, uint32_t fill = 0, int margin = 3)
-        : width_(width),
-          height_(height),
-          margin_(margin),
-          stride_(width + 2 * margin + 5),
-          buffer_(static_cast<std::size_t>(stride_) * (height + 2 * margin), kSentinel) {
+        : width_(width), height_(height), margin_(margin), stride_(width + 2 * margin + 5),
+          buffer_(static_cast<std::size_t>(stride_) * (height + 2 * margin), kSentinel)
+    {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) At(x, y) = fill;
     }
@@ -48,10 +49,12 @@ public:
     uint32_t At(int x, int y) const { return buffer_[Index(x, y)]; }
 
     // Number of buffer pixels outside the image that lost their sentinel.
-    int TouchedOutside() const {
+    int TouchedOutside() const
+    {
         int touched = 0;
         for (std::size_t i = 0; i < buffer_.size(); ++i) {
-            const int x = static_cast<int>(i % stride_) - margin_, y = static_cast<int>(i / stride_) - margin_;
+            const int x = static_cast<int>(i % stride_) - margin_,
+                      y = static_cast<int>(i / stride_) - margin_;
             const bool inside = x >= 0 && x < width_ && y >= 0 && y < height_;
             if (!inside && buffer_[i] != kSentinel) ++touched;
         }
@@ -59,8 +62,10 @@ public:
     }
 
 private:
-    std::size_t Index(int x, int y) const {
-        return static_cast<std::size_t>(y + margin_) * stride_ + static_cast<std::size_t>(x + margin_);
+    std::size_t Index(int x, int y) const
+    {
+        return static_cast<std::size_t>(y + margin_) * stride_ +
+               static_cast<std::size_t>(x + margin_);
     }
 
     int width_, height_, margin_, stride_;
@@ -73,7 +78,8 @@ struct Source {
     int width, height, stride;
     std::vector<uint32_t> pixels;
 
-    Source(int w, int h, int pad = 0) : width(w), height(h), stride(w + pad) {
+    Source(int w, int h, int pad = 0) : width(w), height(h), stride(w + pad)
+    {
         pixels.resize(static_cast<std::size_t>(stride) * (h - 1) + w);
     }
     uint32_t &At(int x, int y) { return pixels[static_cast<std::size_t>(y) * stride + x]; }
@@ -82,7 +88,8 @@ struct Source {
 };
 
 // Every pixel different in every byte pattern that matters.
-inline Source NoiseSource(int w, int h, uint32_t seed, int pad = 0) {
+inline Source NoiseSource(int w, int h, uint32_t seed, int pad = 0)
+{
     Source src(w, h, pad);
     std::mt19937 rng(seed);
     for (uint32_t &p : src.pixels) p = rng();
@@ -91,12 +98,16 @@ inline Source NoiseSource(int w, int h, uint32_t seed, int pad = 0) {
 
 // All four channels vary slowly, so that a bilinear result can be checked
 // against the exact formula within one unit.
-inline Source SmoothSource(int w, int h) {
+inline Source SmoothSource(int w, int h)
+{
     Source src(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const auto c = [](double v) { return static_cast<uint32_t>(127.5 + 127.5 * std::sin(v)); };
-            src.At(x, y) = c(0.11 * x) | c(0.07 * y + 1) << 8 | c(0.05 * (x + y) + 2) << 16 | c(0.09 * (x - y)) << 24;
+            const auto c = [](double v) {
+                return static_cast<uint32_t>(127.5 + 127.5 * std::sin(v));
+            };
+            src.At(x, y) = c(0.11 * x) | c(0.07 * y + 1) << 8 | c(0.05 * (x + y) + 2) << 16 |
+                           c(0.09 * (x - y)) << 24;
         }
     return src;
 }
@@ -107,49 +118,60 @@ inline Source SmoothSource(int w, int h) {
 // fourth corner completes an exact parallelogram: one affine map for both
 // halves.
 struct Quad {
-    std::array<raster::TexVertex, 4> corner;  // texture top-left, bottom-left, bottom-right, top-right
+    std::array<raster::TexVertex, 4>
+        corner;  // texture top-left, bottom-left, bottom-right, top-right
 
     // The two triangles P0 P1 P2 and P0 P2 P3.
-    std::array<raster::TexVertex, 6> Triangles() const {
+    std::array<raster::TexVertex, 6> Triangles() const
+    {
         return {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]};
     }
 };
 
 inline float Snap256(double v) { return static_cast<float>(std::round(v * 256.0) / 256.0); }
 
-inline Quad TurnedQuad(double w, double h, double degrees, double sx, double sy, double cx, double cy) {
+inline Quad TurnedQuad(double w, double h, double degrees, double sx, double sy, double cx,
+                       double cy)
+{
     const double r = degrees * std::numbers::pi / 180.0, c = std::cos(r), s = std::sin(r);
     const auto place = [&](double tx, double ty) {
         const double u = (tx - w / 2) * sx, v = (ty - h / 2) * sy;
-        return raster::TexVertex{Snap256(cx + u * c - v * s), Snap256(cy + u * s + v * c), static_cast<float>(tx),
-                                 static_cast<float>(ty), 1.0f};
+        return raster::TexVertex{Snap256(cx + u * c - v * s), Snap256(cy + u * s + v * c),
+                                 static_cast<float>(tx), static_cast<float>(ty), 1.0f};
     };
     Quad q;
     q.corner[0] = place(0, 0);
     q.corner[1] = place(0, h);
     q.corner[3] = place(w, 0);
-    q.corner[2] = {q.corner[1].x + q.corner[3].x - q.corner[0].x, q.corner[1].y + q.corner[3].y - q.corner[0].y,
-                   static_cast<float>(w), static_cast<float>(h), 1.0f};
+    q.corner[2] = {q.corner[1].x + q.corner[3].x - q.corner[0].x,
+                   q.corner[1].y + q.corner[3].y - q.corner[0].y, static_cast<float>(w),
+                   static_cast<float>(h), 1.0f};
     return q;
 }
 
-inline bool HaveAvx2() {
+inline bool HaveAvx2()
+{
     raster::ForcePortable(false);
     return std::string(raster::ActivePath()) == "avx2";
 }
 
 enum class Path { Portable, Avx2 };
 
-inline void PrintTo(Path p, std::ostream *os) { *os << (p == Path::Portable ? "portable" : "avx2"); }
+inline void PrintTo(Path p, std::ostream *os)
+{
+    *os << (p == Path::Portable ? "portable" : "avx2");
+}
 
-inline const char *PathName(const testing::TestParamInfo<Path> &info) {
+inline const char *PathName(const testing::TestParamInfo<Path> &info)
+{
     return info.param == Path::Portable ? "portable" : "avx2";
 }
 
 // Fixture for tests that must hold on both code paths.
 class OnEachPath : public testing::TestWithParam<Path> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (GetParam() == Path::Avx2 && !HaveAvx2()) GTEST_SKIP() << "CPU without AVX2";
         raster::ForcePortable(GetParam() == Path::Portable);
     }

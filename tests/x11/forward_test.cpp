@@ -30,17 +30,21 @@ protected:
         unsigned long inner = 0;
         ASSERT_TRUE(xev_->WaitForOut("inner window is 0x", Seconds(5)));
         const std::string out = xev_->Out();
-        ASSERT_EQ(std::sscanf(out.c_str() + out.find("inner window is"), "inner window is 0x%lx", &inner), 1);
+        ASSERT_EQ(
+            std::sscanf(out.c_str() + out.find("inner window is"), "inner window is 0x%lx", &inner),
+            1);
         innerXev_ = &session_->Start({"xev", "-id", std::to_string(inner)}, true);
         // Listening once it reports a property change there.
         const auto deadline = std::chrono::steady_clock::now() + Seconds(10);
         while (innerXev_->Out().find("PropertyNotify") == std::string::npos &&
                std::chrono::steady_clock::now() < deadline) {
-            qmtest::Run({"xprop", "-id", std::to_string(inner), "-f", "QM_READY", "8s", "-set", "QM_READY", "1"},
-                session_->ClientEnv());
+            qmtest::Run({"xprop", "-id", std::to_string(inner), "-f", "QM_READY", "8s", "-set",
+                         "QM_READY", "1"},
+                        session_->ClientEnv());
             innerXev_->WaitForOut("PropertyNotify", Seconds(0.5));
         }
-        ASSERT_NE(innerXev_->Out().find("PropertyNotify"), std::string::npos) << "the second xev did not listen";
+        ASSERT_NE(innerXev_->Out().find("PropertyNotify"), std::string::npos)
+            << "the second xev did not listen";
     }
 
     // Presses each xev has printed so far, of one kind.
@@ -121,20 +125,24 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
         // the next to be judged on its own.
         auto check = [&](const ClickCase &c) {
             const int px = (int)(c.fx * mirror.w), py = (int)(c.fy * mirror.h);
-            SCOPED_TRACE("angle " + std::to_string(angle) + ", mirror point " + std::to_string(px) + "," +
-                         std::to_string(py));
+            SCOPED_TRACE("angle " + std::to_string(angle) + ", mirror point " + std::to_string(px) +
+                         "," + std::to_string(py));
             double sx, sy;
             MirrorToSource((double)angle, source, mirror, px, py, &sx, &sy);
 
             const Counts before = Presses(true);
             ASSERT_TRUE(tools_->Click(mirror.x + px, mirror.y + py));
             const std::optional<XevEvent> got = NextPress(before, true);
-            ASSERT_TRUE(got) << "no forwarded press reached xev; xev printed:\n" << xev_->Out().substr(xev_->Out().size() > 2500 ? xev_->Out().size() - 2500 : 0)
-                             << "\nquadmirror printed: " << run.Process().Out() << run.Process().Err();
+            ASSERT_TRUE(got) << "no forwarded press reached xev; xev printed:\n"
+                             << xev_->Out().substr(
+                                    xev_->Out().size() > 2500 ? xev_->Out().size() - 2500 : 0)
+                             << "\nquadmirror printed: " << run.Process().Out()
+                             << run.Process().Err();
             EXPECT_EQ(got->button, 1);
 
             // Where the server itself would have delivered a real click.
-            const std::optional<XevEvent> real = RealPress((int)std::floor(sx), (int)std::floor(sy));
+            const std::optional<XevEvent> real =
+                RealPress((int)std::floor(sx), (int)std::floor(sy));
             ASSERT_TRUE(real);
             EXPECT_EQ(got->window, real->window);
             EXPECT_EQ(got->subwindow, real->subwindow);

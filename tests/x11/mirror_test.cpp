@@ -9,7 +9,7 @@ namespace {
 
 struct MirrorCase {
     const char *name;
-    const char *draw;    // QUADMIRROR_DRAW, none for the default
+    const char *draw;  // QUADMIRROR_DRAW, none for the default
     bool windowManager;
 };
 
@@ -26,7 +26,8 @@ TEST_P(MirrorTest, ShowsThePictureTurnedAndFollowsTheKeys)
     XSession session(ServerOptions{1280, 800, true, c.windowManager});
     ASSERT_TRUE(session.Ok()) << session.Why();
     XTools x(session);
-    const std::optional<WindowId> picture = ShowPicture(session, "qm-picture", 40, 60, kSide, kSide);
+    const std::optional<WindowId> picture =
+        ShowPicture(session, "qm-picture", 40, 60, kSide, kSide);
     ASSERT_TRUE(picture) << "feh showed no window";
 
     Env env;
@@ -51,8 +52,10 @@ TEST_P(MirrorTest, ShowsThePictureTurnedAndFollowsTheKeys)
     EXPECT_EQ(first->w, source->w);
     EXPECT_EQ(first->h, source->h);
     // The degree sign: one byte in WM_NAME, two in _NET_WM_NAME.
-    EXPECT_NE(x.Text(run.Window(), "WM_NAME").value_or("").find("R: 0\xB0 Skip"), std::string::npos);
-    EXPECT_NE(x.Text(run.Window(), "_NET_WM_NAME").value_or("").find("R: 0\xC2\xB0 Skip"), std::string::npos);
+    EXPECT_NE(x.Text(run.Window(), "WM_NAME").value_or("").find("R: 0\xB0 Skip"),
+              std::string::npos);
+    EXPECT_NE(x.Text(run.Window(), "_NET_WM_NAME").value_or("").find("R: 0\xC2\xB0 Skip"),
+              std::string::npos);
 
     struct Turn {
         std::vector<std::string> keys;
@@ -93,7 +96,8 @@ TEST_P(MirrorTest, ShowsThePictureTurnedAndFollowsTheKeys)
     for (const Key &k : keys) {
         SCOPED_TRACE(std::string("after ") + k.key);
         ASSERT_TRUE(run.Keys({k.key}));
-        EXPECT_TRUE(run.WaitForTitle(k.shows)) << x.Text(run.Window(), "WM_NAME").value_or("(none)");
+        EXPECT_TRUE(run.WaitForTitle(k.shows))
+            << x.Text(run.Window(), "WM_NAME").value_or("(none)");
     }
 
     // Made smaller and wider: the picture, still at 90 degrees, fills the

@@ -7,9 +7,8 @@
 namespace qmtest {
 namespace {
 
-const char kUsage[] =
-    "Usage: quadmirror [width height [angle [skip [copyinput]]]]\n"
-    "       quadmirror -h | --help | --version\n";
+const char kUsage[] = "Usage: quadmirror [width height [angle [skip [copyinput]]]]\n"
+                      "       quadmirror -h | --help | --version\n";
 
 struct OptionCase {
     const char *name;
@@ -35,9 +34,10 @@ TEST_P(OptionTest, PrintsWithoutADisplayAndExitsZero)
 
 INSTANTIATE_TEST_SUITE_P(
     FirstArgument, OptionTest,
-    ::testing::Values(OptionCase{"h", {"-h"}, kUsage}, OptionCase{"help", {"--help"}, kUsage},
-                      OptionCase{"helpThenNumbers", {"--help", "320", "200"}, kUsage},
-                      OptionCase{"version", {"--version"}, std::string("quadmirror ") + QM_VERSION + "\n"}),
+    ::testing::Values(
+        OptionCase{"h", {"-h"}, kUsage}, OptionCase{"help", {"--help"}, kUsage},
+        OptionCase{"helpThenNumbers", {"--help", "320", "200"}, kUsage},
+        OptionCase{"version", {"--version"}, std::string("quadmirror ") + QM_VERSION + "\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OptionTest, UsageNamesEveryNumberAndTheManualPage)
@@ -60,9 +60,8 @@ TEST(OptionTest, ALaterOptionReachesTheProgram)
     env.unset = {"DISPLAY"};
     const Result r = qmtest::Run({QUADMIRROR_PATH, "320", "--help"}, env, Seconds(30));
     EXPECT_EQ(r.exit, 0);
-    EXPECT_EQ(r.out,
-              "Now click the window you want to clone within 10 secondes...\n"
-              "ERROR: Cant open a library \n");
+    EXPECT_EQ(r.out, "Now click the window you want to clone within 10 secondes...\n"
+                     "ERROR: Cant open a library \n");
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ std::optional<Picture> ReadXwd(std::string_view b)
     const int bytes = (int)bitsPerPixel / 8;
     for (uint32_t y = 0; y < height; y++) {
         for (uint32_t x = 0; x < width; x++) {
-            const std::size_t at = start + (std::size_t)y * bytesPerLine + (std::size_t)x * (std::size_t)bytes;
+            const std::size_t at =
+                start + (std::size_t)y * bytesPerLine + (std::size_t)x * (std::size_t)bytes;
             uint32_t v = 0;
             for (int i = 0; i < bytes; i++) {
                 const uint32_t byte = (unsigned char)b[at + (std::size_t)i];

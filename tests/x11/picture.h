@@ -13,7 +13,10 @@ namespace qmtest {
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, row-major
-    uint32_t At(int x, int y) const { return pixels[(std::size_t)y * (std::size_t)width + (std::size_t)x]; }
+    uint32_t At(int x, int y) const
+    {
+        return pixels[(std::size_t)y * (std::size_t)width + (std::size_t)x];
+    }
 };
 
 // A ZPixmap XWD of 24 or 32 bits a pixel (as xwd -root writes it); none

@@ -83,8 +83,12 @@ Child::Child(const std::vector<std::string> &argv, const Env &env, bool capture)
     posix_spawn_file_actions_destroy(&actions);
     if (out[1] >= 0) close(out[1]);
     if (err[1] >= 0) close(err[1]);
-    if (out[0] >= 0) outReader_ = std::thread(ReadAll, out[0], std::ref(out_), std::ref(mutex_), std::ref(grew_));
-    if (err[0] >= 0) errReader_ = std::thread(ReadAll, err[0], std::ref(err_), std::ref(mutex_), std::ref(grew_));
+    if (out[0] >= 0)
+        outReader_ =
+            std::thread(ReadAll, out[0], std::ref(out_), std::ref(mutex_), std::ref(grew_));
+    if (err[0] >= 0)
+        errReader_ =
+            std::thread(ReadAll, err[0], std::ref(err_), std::ref(mutex_), std::ref(grew_));
 }
 
 Child::~Child()

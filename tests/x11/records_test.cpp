@@ -27,7 +27,8 @@ TEST(RecordsTest, FollowTheSourceThroughMovesResizesAndClosing)
     std::string why;
     ASSERT_TRUE(run.Begin(*source, &why)) << why;
     auto at = [&](const Rect &r) {
-        return [r](const Status &s) { return s.x == r.x && s.y == r.y && s.w == r.w && s.h == r.h; };
+        return
+            [r](const Status &s) { return s.x == r.x && s.y == r.y && s.w == r.w && s.h == r.h; };
     };
     ASSERT_TRUE(run.WaitForTitle(at(*x.Geometry(*source))));
 
@@ -37,11 +38,13 @@ TEST(RecordsTest, FollowTheSourceThroughMovesResizesAndClosing)
         long win;
         const char *name;
     };
-    for (const Step &s : {Step{"W", 1, "Event Tester"}, Step{"W", 2, kPictureLatin1}, Step{"w", 1, "Event Tester"}}) {
+    for (const Step &s : {Step{"W", 1, "Event Tester"}, Step{"W", 2, kPictureLatin1},
+                          Step{"w", 1, "Event Tester"}}) {
         SCOPED_TRACE(std::string("after ") + s.key);
         ASSERT_TRUE(run.Keys({s.key}));
-        EXPECT_TRUE(run.WaitForTitle([&](const Status &t) { return t.win == s.win && t.name == s.name; }))
-            << x.Text(run.Window(), "WM_NAME").value_or("(none)");
+        EXPECT_TRUE(run.WaitForTitle([&](const Status &t) {
+            return t.win == s.win && t.name == s.name;
+        })) << x.Text(run.Window(), "WM_NAME").value_or("(none)");
     }
 
     // Moved, resized, then moved with a left border the record cannot
@@ -64,8 +67,9 @@ TEST(RecordsTest, FollowTheSourceThroughMovesResizesAndClosing)
         ASSERT_TRUE(c.act());
         const std::optional<Rect> now = x.Geometry(*source);
         ASSERT_TRUE(now);
-        EXPECT_TRUE(run.WaitForTitle(at(*now))) << x.Text(run.Window(), "WM_NAME").value_or("(none)") << " vs "
-                                                << now->x << " " << now->y << " " << now->w << "x" << now->h;
+        EXPECT_TRUE(run.WaitForTitle(at(*now)))
+            << x.Text(run.Window(), "WM_NAME").value_or("(none)") << " vs " << now->x << " "
+            << now->y << " " << now->w << "x" << now->h;
     }
     // The wide frame was really there to be read.
     EXPECT_EQ(x.Cardinals(*source, "_NET_FRAME_EXTENTS"), (std::vector<long>{200, 3, 150, 4}));
@@ -75,8 +79,9 @@ TEST(RecordsTest, FollowTheSourceThroughMovesResizesAndClosing)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(run.Process().Running());
     ASSERT_TRUE(run.Keys({"W"}));
-    EXPECT_TRUE(run.WaitForTitle([](const Status &t) { return t.win == 1 && t.name == kPictureLatin1; }))
-        << x.Text(run.Window(), "WM_NAME").value_or("(none)");
+    EXPECT_TRUE(run.WaitForTitle([](const Status &t) {
+        return t.win == 1 && t.name == kPictureLatin1;
+    })) << x.Text(run.Window(), "WM_NAME").value_or("(none)");
 
     // The server gone: one line, and exit code 0.
     session.KillServer();

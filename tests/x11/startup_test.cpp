@@ -30,15 +30,16 @@ TEST_P(StartupTest, ReportsTheMissingLibraryAndExitsZero)
     ASSERT_TRUE(qm.Started());
     const std::optional<int> code = qm.WaitExit(Seconds(30));
     qm.Drain();
-    ASSERT_TRUE(code.has_value()) << "still running, or killed by signal " << qm.Signal() << "; stderr: " << qm.Err();
+    ASSERT_TRUE(code.has_value()) << "still running, or killed by signal " << qm.Signal()
+                                  << "; stderr: " << qm.Err();
     EXPECT_EQ(*code, 0);
-    EXPECT_EQ(qm.Out(),
-              "Now click the window you want to clone within 10 secondes...\n"
-              "ERROR: Cant open a library \n");
+    EXPECT_EQ(qm.Out(), "Now click the window you want to clone within 10 secondes...\n"
+                        "ERROR: Cant open a library \n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, StartupTest,
-                         ::testing::Values(StartupCase{"NoDisplay", false}, StartupCase{"NoRender", true}),
+                         ::testing::Values(StartupCase{"NoDisplay", false},
+                                           StartupCase{"NoRender", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

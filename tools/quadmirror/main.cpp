@@ -9,14 +9,13 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: quadmirror [width height [angle [skip [copyinput]]]]\n"
-    "       quadmirror -h | --help | --version\n"
-    "  width height  inner size of the mirror window (default 640 480)\n"
-    "  angle         starting turn in degrees (default 0)\n"
-    "  skip          ticks (1/50 s) waited before each frame (default 10)\n"
-    "  copyinput     1 forwards the mirror's input to the source (default 0)\n"
-    "See man quadmirror for the keys and the environment.\n";
+const char kUsage[] = "Usage: quadmirror [width height [angle [skip [copyinput]]]]\n"
+                      "       quadmirror -h | --help | --version\n"
+                      "  width height  inner size of the mirror window (default 640 480)\n"
+                      "  angle         starting turn in degrees (default 0)\n"
+                      "  skip          ticks (1/50 s) waited before each frame (default 10)\n"
+                      "  copyinput     1 forwards the mirror's input to the source (default 0)\n"
+                      "See man quadmirror for the keys and the environment.\n";
 
 }  // namespace
 

@@ -8,7 +8,8 @@ void Field::Keys(std::initializer_list<const char *> allowed) const
     for (auto it = value_.begin(); it != value_.end(); ++it) {
         bool known = false;
         for (const char *key : allowed) known = known || it.key() == key;
-        if (!known) throw SceneError(path_.empty() ? it.key() : path_ + "." + it.key(), "unknown key");
+        if (!known)
+            throw SceneError(path_.empty() ? it.key() : path_ + "." + it.key(), "unknown key");
     }
 }
 
@@ -25,7 +26,8 @@ Field Field::At(std::size_t index) const
 
 std::size_t Field::List(long count) const
 {
-    if (!value_.is_array()) Fail(count >= 0 ? "expected a list of " + std::to_string(count) : "expected a list");
+    if (!value_.is_array())
+        Fail(count >= 0 ? "expected a list of " + std::to_string(count) : "expected a list");
     if (count >= 0 && value_.size() != static_cast<std::size_t>(count))
         Fail("expected a list of " + std::to_string(count));
     return value_.size();
@@ -33,10 +35,12 @@ std::size_t Field::List(long count) const
 
 int64_t Field::Int(int64_t min, int64_t max) const
 {
-    std::string range = "expected an integer from " + std::to_string(min) + " to " + std::to_string(max);
+    std::string range =
+        "expected an integer from " + std::to_string(min) + " to " + std::to_string(max);
     if (value_.is_number_unsigned()) {
         uint64_t v = value_.get<uint64_t>();
-        if (v > static_cast<uint64_t>(max) || (min > 0 && v < static_cast<uint64_t>(min))) Fail(range);
+        if (v > static_cast<uint64_t>(max) || (min > 0 && v < static_cast<uint64_t>(min)))
+            Fail(range);
         return static_cast<int64_t>(v);
     }
     if (!value_.is_number_integer()) Fail(range);

@@ -14,8 +14,7 @@ class SceneError : public std::runtime_error {
 public:
     SceneError(std::string field, const std::string &what)
         : std::runtime_error(what), field_(std::move(field))
-    {
-    }
+    {}
     const std::string &Field() const { return field_; }
 
 private:

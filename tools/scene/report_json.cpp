@@ -23,10 +23,17 @@ void to_json(json &out, const Value &value)
 
 void to_json(json &out, const CallRecord &call)
 {
-    out = {{"tick", call.tick}, {"via", call.via}, {"call", call.call}, {"args", call.args}, {"result", call.result}};
+    out = {{"tick", call.tick},
+           {"via", call.via},
+           {"call", call.call},
+           {"args", call.args},
+           {"result", call.result}};
 }
 
-void to_json(json &out, const TitleRecord &title) { out = {{"title", title.title}, {"tick", title.tick}}; }
+void to_json(json &out, const TitleRecord &title)
+{
+    out = {{"title", title.title}, {"tick", title.tick}};
+}
 
 void to_json(json &out, const ForwardedRecord &message)
 {

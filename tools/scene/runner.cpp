@@ -109,8 +109,9 @@ std::vector<std::string> OutputLines(const std::string &bytes)
     return lines;
 }
 
-RunResult RunProgram(const json &scene, const Program &program, const std::vector<std::string> &args,
-                     const RunOptions &options, const std::string &sceneName)
+RunResult RunProgram(const json &scene, const Program &program,
+                     const std::vector<std::string> &args, const RunOptions &options,
+                     const std::string &sceneName)
 {
     RunResult result;
     sim::Config config;
@@ -125,7 +126,8 @@ RunResult RunProgram(const json &scene, const Program &program, const std::vecto
 
     sim::Platform platform(std::move(config));
     Outcome outcome = Run(platform, program, args);
-    for (const std::string &note : platform.Notes()) std::cerr << "qmsim: " << sceneName << ": " << note << "\n";
+    for (const std::string &note : platform.Notes())
+        std::cerr << "qmsim: " << sceneName << ": " << note << "\n";
     result.report = Report(platform, outcome);
     result.out = std::move(outcome.out);
     result.snapshots = std::move(platform.Snapshots());
@@ -149,8 +151,8 @@ RunResult RunProgram(const json &scene, const Program &program, const std::vecto
     return result;
 }
 
-RunResult RunScene(const json &scene, const std::vector<std::string> &args, const RunOptions &options,
-                   const std::string &sceneName)
+RunResult RunScene(const json &scene, const std::vector<std::string> &args,
+                   const RunOptions &options, const std::string &sceneName)
 {
     return RunProgram(scene, MainQM, args, options, sceneName);
 }

@@ -25,7 +25,7 @@ struct RunResult {
     int status = 0;       // 0 ok, 2 bad scene, 3 misuse or limit
     std::string message;  // qmsim's own words for status 2 and 3
     nlohmann::json report;
-    std::string out;      // the program's stdout bytes
+    std::string out;  // the program's stdout bytes
     std::vector<Snapshot> snapshots;
 };
 

@@ -78,7 +78,8 @@ void ReadComposite(const Field &f, sim::Config &config)
         for (std::size_t i = 0; i < list.List(); i++)
             config.compositeFailAt.push_back(static_cast<uint64_t>(list.At(i).Int(1, INT64_MAX)));
     }
-    if (f.Has("code")) config.compositeCode = static_cast<uint32_t>(f.At("code").Int(1, UINT32_MAX));
+    if (f.Has("code"))
+        config.compositeCode = static_cast<uint32_t>(f.At("code").Int(1, UINT32_MAX));
     if (f.Has("max_size")) config.maxSize = f.At("max_size").Int(0, INT64_MAX);
 }
 
@@ -86,12 +87,14 @@ void ReadComposite(const Field &f, sim::Config &config)
 
 sim::WindowSpec ReadWindow(const Field &f, const SceneNames &names)
 {
-    f.Keys({"id", "title", "screen", "left", "top", "width", "height", "borders", "color", "pattern"});
+    f.Keys(
+        {"id", "title", "screen", "left", "top", "width", "height", "borders", "color", "pattern"});
     sim::WindowSpec w;
     w.id = f.At("id").String();
     if (w.id.empty()) f.At("id").Fail("expected an id");
     if (w.id == "mirror") f.At("id").Fail("\"mirror\" is the program's window");
-    if (f.Has("title") && !f.At("title").IsNull()) w.title = sim::Utf8ToLatin1(f.At("title").String());
+    if (f.Has("title") && !f.At("title").IsNull())
+        w.title = sim::Utf8ToLatin1(f.At("title").String());
     w.screen = names.defaultScreen;
     if (f.Has("screen")) {
         w.screen = sim::Utf8ToLatin1(f.At("screen").String());
@@ -102,15 +105,20 @@ sim::WindowSpec ReadWindow(const Field &f, const SceneNames &names)
     w.width = f.Has("width") ? static_cast<int>(f.At("width").Int(0, INT16_MAX)) : 200;
     w.height = f.Has("height") ? static_cast<int>(f.At("height").Int(0, INT16_MAX)) : 150;
     if (f.Has("borders")) w.borders = ReadBorders(f.At("borders"));
-    if (f.Has("color") && f.Has("pattern")) f.At("pattern").Fail("a window has a color or a pattern");
+    if (f.Has("color") && f.Has("pattern"))
+        f.At("pattern").Fail("a window has a color or a pattern");
     w.fill = sim::Fill::Color;
     w.color = f.Has("color") ? f.At("color").Color() : 0xFFFFFF;
     if (f.Has("pattern")) {
         std::string p = f.At("pattern").String();
-        if (p == "gradient") w.fill = sim::Fill::Gradient;
-        else if (p == "checker") w.fill = sim::Fill::Checker;
-        else if (p == "card") w.fill = sim::Fill::Card;
-        else f.At("pattern").Fail("expected \"gradient\", \"checker\" or \"card\"");
+        if (p == "gradient")
+            w.fill = sim::Fill::Gradient;
+        else if (p == "checker")
+            w.fill = sim::Fill::Checker;
+        else if (p == "card")
+            w.fill = sim::Fill::Card;
+        else
+            f.At("pattern").Fail("expected \"gradient\", \"checker\" or \"card\"");
     }
     return w;
 }

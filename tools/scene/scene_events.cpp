@@ -12,28 +12,42 @@ namespace qmsim {
 namespace {
 
 const std::pair<const char *, uint32_t> MessageClasses[] = {
-    {"IDCMP_SIZEVERIFY", IDCMP_SIZEVERIFY},       {"IDCMP_NEWSIZE", IDCMP_NEWSIZE},
-    {"IDCMP_REFRESHWINDOW", IDCMP_REFRESHWINDOW}, {"IDCMP_MOUSEBUTTONS", IDCMP_MOUSEBUTTONS},
-    {"IDCMP_MOUSEMOVE", IDCMP_MOUSEMOVE},         {"IDCMP_GADGETDOWN", IDCMP_GADGETDOWN},
-    {"IDCMP_GADGETUP", IDCMP_GADGETUP},           {"IDCMP_CLOSEWINDOW", IDCMP_CLOSEWINDOW},
-    {"IDCMP_RAWKEY", IDCMP_RAWKEY},               {"IDCMP_VANILLAKEY", IDCMP_VANILLAKEY},
+    {"IDCMP_SIZEVERIFY", IDCMP_SIZEVERIFY},
+    {"IDCMP_NEWSIZE", IDCMP_NEWSIZE},
+    {"IDCMP_REFRESHWINDOW", IDCMP_REFRESHWINDOW},
+    {"IDCMP_MOUSEBUTTONS", IDCMP_MOUSEBUTTONS},
+    {"IDCMP_MOUSEMOVE", IDCMP_MOUSEMOVE},
+    {"IDCMP_GADGETDOWN", IDCMP_GADGETDOWN},
+    {"IDCMP_GADGETUP", IDCMP_GADGETUP},
+    {"IDCMP_CLOSEWINDOW", IDCMP_CLOSEWINDOW},
+    {"IDCMP_RAWKEY", IDCMP_RAWKEY},
+    {"IDCMP_VANILLAKEY", IDCMP_VANILLAKEY},
 };
 
 // The codes of input.h that a message event may name instead of a number.
 const std::pair<const char *, uint16_t> MessageCodes[] = {
-    {"SELECTDOWN", SELECTDOWN},       {"SELECTUP", SELECTUP},
-    {"MENUDOWN", MENUDOWN},           {"MENUUP", MENUUP},
-    {"MIDDLEDOWN", MIDDLEDOWN},       {"MIDDLEUP", MIDDLEUP},
-    {"WHEELUP", WHEELUP},             {"WHEELDOWN", WHEELDOWN},
-    {"WHEELLEFT", WHEELLEFT},         {"WHEELRIGHT", WHEELRIGHT},
-    {"IECODE_NOBUTTON", IECODE_NOBUTTON}, {"RAWKEY_RETURN", RAWKEY_RETURN},
-    {"RAWKEY_ESC", RAWKEY_ESC},       {"RAWKEY_TAB", RAWKEY_TAB},
-    {"RAWKEY_CRSRUP", RAWKEY_CRSRUP}, {"RAWKEY_CRSRDOWN", RAWKEY_CRSRDOWN},
-    {"RAWKEY_CRSRLEFT", RAWKEY_CRSRLEFT}, {"RAWKEY_CRSRRIGHT", RAWKEY_CRSRRIGHT},
+    {"SELECTDOWN", SELECTDOWN},
+    {"SELECTUP", SELECTUP},
+    {"MENUDOWN", MENUDOWN},
+    {"MENUUP", MENUUP},
+    {"MIDDLEDOWN", MIDDLEDOWN},
+    {"MIDDLEUP", MIDDLEUP},
+    {"WHEELUP", WHEELUP},
+    {"WHEELDOWN", WHEELDOWN},
+    {"WHEELLEFT", WHEELLEFT},
+    {"WHEELRIGHT", WHEELRIGHT},
+    {"IECODE_NOBUTTON", IECODE_NOBUTTON},
+    {"RAWKEY_RETURN", RAWKEY_RETURN},
+    {"RAWKEY_ESC", RAWKEY_ESC},
+    {"RAWKEY_TAB", RAWKEY_TAB},
+    {"RAWKEY_CRSRUP", RAWKEY_CRSRUP},
+    {"RAWKEY_CRSRDOWN", RAWKEY_CRSRDOWN},
+    {"RAWKEY_CRSRLEFT", RAWKEY_CRSRLEFT},
+    {"RAWKEY_CRSRRIGHT", RAWKEY_CRSRRIGHT},
 };
 
-const char *const Actions[] = {"key",    "message", "close",        "activate",
-                               "move",   "resize",  "close_window", "open_window"};
+const char *const Actions[] = {"key",  "message", "close",        "activate",
+                               "move", "resize",  "close_window", "open_window"};
 
 // A number, or one of the names of a table of constants.
 template <typename T, std::size_t N>
@@ -48,12 +62,14 @@ T ReadNumberOrName(const Field &f, const std::pair<const char *, T> (&names)[N],
 
 uint32_t ReadClass(const Field &f)
 {
-    return ReadNumberOrName(f, MessageClasses, "expected a number or an IDCMP_ name of intuition.h");
+    return ReadNumberOrName(f, MessageClasses,
+                            "expected a number or an IDCMP_ name of intuition.h");
 }
 
 uint16_t ReadCode(const Field &f)
 {
-    return ReadNumberOrName(f, MessageCodes, "expected a number or a button or key name of input.h");
+    return ReadNumberOrName(f, MessageCodes,
+                            "expected a number or a button or key name of input.h");
 }
 
 uint16_t ReadKey(const Field &f)
@@ -96,7 +112,8 @@ void ReadAction(const Field &f, const char *action, const SceneNames &names, sim
         if (v.Has("code")) e.code = ReadCode(v.At("code"));
         if (v.Has("mouse")) {
             auto m = ReadPair(v.At("mouse"), INT16_MIN, INT16_MAX);
-            e.mouse = std::array<int16_t, 2>{static_cast<int16_t>(m[0]), static_cast<int16_t>(m[1])};
+            e.mouse =
+                std::array<int16_t, 2>{static_cast<int16_t>(m[0]), static_cast<int16_t>(m[1])};
         }
     } else if (a == "close") {
         e.action = sim::Action::Close;
@@ -107,7 +124,8 @@ void ReadAction(const Field &f, const char *action, const SceneNames &names, sim
     } else if (a == "move" || a == "resize") {
         e.action = a == "move" ? sim::Action::Move : sim::Action::Resize;
         e.target = ReadTarget(v, names, true);
-        e.to = a == "move" ? ReadPair(f.At("to"), INT16_MIN, INT16_MAX) : ReadPair(f.At("to"), 0, INT16_MAX);
+        e.to = a == "move" ? ReadPair(f.At("to"), INT16_MIN, INT16_MAX)
+                           : ReadPair(f.At("to"), 0, INT16_MAX);
     } else if (a == "close_window") {
         e.action = sim::Action::CloseWindow;
         e.target = ReadTarget(v, names, false);
@@ -144,13 +162,15 @@ void ReadEvents(const Field &events, const SceneNames &names, sim::Config &confi
                 "close_window", "open_window", "to"});
         sim::EventSpec e;
         e.where = f.Path();
-        if (f.Has("tick") == f.Has("after_turn")) f.Fail("expected either \"tick\" or \"after_turn\"");
+        if (f.Has("tick") == f.Has("after_turn"))
+            f.Fail("expected either \"tick\" or \"after_turn\"");
         e.afterTurn = f.Has("after_turn");
         e.when = f.At(e.afterTurn ? "after_turn" : "tick").Int(0, INT64_MAX / 2);
         const char *action = nullptr;
         for (const char *a : Actions) {
             if (!f.Has(a)) continue;
-            if (action) f.Fail(std::string("more than one action: \"") + action + "\" and \"" + a + "\"");
+            if (action)
+                f.Fail(std::string("more than one action: \"") + action + "\" and \"" + a + "\"");
             action = a;
         }
         if (!action) f.Fail("expected an action");
@@ -166,13 +186,15 @@ void ReadSnapshots(const Field &snapshots, const SceneNames &names, sim::Config 
         Field f = snapshots.At(i);
         f.Keys({"after_turn", "at_exit", "file", "screen", "window"});
         sim::SnapshotSpec s;
-        if (f.Has("after_turn") == f.Has("at_exit")) f.Fail("expected either \"after_turn\" or \"at_exit\"");
+        if (f.Has("after_turn") == f.Has("at_exit"))
+            f.Fail("expected either \"after_turn\" or \"at_exit\"");
         if (f.Has("at_exit") && !f.At("at_exit").Bool()) f.At("at_exit").Fail("expected true");
         s.atExit = f.Has("at_exit");
         if (!s.atExit) s.afterTurn = f.At("after_turn").Int(0, INT64_MAX / 2);
         Field file = f.At("file");
         s.file = file.String();
-        if (s.file.empty() || s.file == "." || s.file == ".." || s.file.find('/') != std::string::npos)
+        if (s.file.empty() || s.file == "." || s.file == ".." ||
+            s.file.find('/') != std::string::npos)
             file.Fail("expected a plain file name");
         if (!files.insert(s.file).second) file.Fail("a second snapshot of that file");
         s.screen = names.defaultScreen;
@@ -183,8 +205,10 @@ void ReadSnapshots(const Field &snapshots, const SceneNames &names, sim::Config 
         if (f.Has("window")) {
             s.window = ReadTarget(f.At("window"), names, true);
             // The program's window opens on the default screen.
-            const std::string &own = *s.window == "mirror" ? names.defaultScreen : names.windows.at(*s.window);
-            if (f.Has("screen") && own != s.screen) f.At("screen").Fail("the window is on another screen");
+            const std::string &own =
+                *s.window == "mirror" ? names.defaultScreen : names.windows.at(*s.window);
+            if (f.Has("screen") && own != s.screen)
+                f.At("screen").Fail("the window is on another screen");
             s.screen = own;
         }
         config.snapshots.push_back(std::move(s));

@@ -13,21 +13,29 @@ namespace raster::detail {
 namespace {
 
 // Source offsets are computed as 32-bit pixel indices.
-bool FitsOffsets(const Source &src) {
-    return src.stride <= INT_MAX / 2 && static_cast<int64_t>(src.height) * src.stride <= INT_MAX - 8;
+bool FitsOffsets(const Source &src)
+{
+    return src.stride <= INT_MAX / 2 &&
+           static_cast<int64_t>(src.height) * src.stride <= INT_MAX - 8;
 }
 
 // v + i * dv for lanes i = 0..7; lanes past a run's end may wrap, harmlessly,
 // since every index is clamped into the source before use.
-__m256i Lanes(int32_t v, int32_t dv) {
-    return _mm256_add_epi32(_mm256_set1_epi32(v),
-                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(dv)));
+__m256i Lanes(int32_t v, int32_t dv)
+{
+    return _mm256_add_epi32(
+        _mm256_set1_epi32(v),
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(dv)));
 }
 
-__m256i Clamp(__m256i v, __m256i hi) { return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), hi); }
+__m256i Clamp(__m256i v, __m256i hi)
+{
+    return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), hi);
+}
 
 // Stores the first n pixels of v, all eight if n >= 8.
-void Store(uint32_t *out, int n, __m256i v) {
+void Store(uint32_t *out, int n, __m256i v)
+{
     if (n >= 8) {
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), v);
         return;
@@ -42,12 +50,13 @@ struct Walker {
     __m256i s, t, ds8, dt8;
 
     explicit Walker(const Span &span)
-        : s(Lanes(span.s, span.ds)),
-          t(Lanes(span.t, span.dt)),
+        : s(Lanes(span.s, span.ds)), t(Lanes(span.t, span.dt)),
           ds8(_mm256_slli_epi32(_mm256_set1_epi32(span.ds), 3)),
-          dt8(_mm256_slli_epi32(_mm256_set1_epi32(span.dt), 3)) {}
+          dt8(_mm256_slli_epi32(_mm256_set1_epi32(span.dt), 3))
+    {}
 
-    void Next() {
+    void Next()
+    {
         s = _mm256_add_epi32(s, ds8);
         t = _mm256_add_epi32(t, dt8);
     }
@@ -58,34 +67,42 @@ struct Walker {
 // pixels), two at a time as 64-bit halves: offsets are never negative.
 class Offsets {
 public:
-    explicit Offsets(__m256i v) {
+    explicit Offsets(__m256i v)
+    {
         const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
         two_[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(lo));
         two_[1] = static_cast<uint64_t>(_mm_extract_epi64(lo, 1));
         two_[2] = static_cast<uint64_t>(_mm_cvtsi128_si64(hi));
         two_[3] = static_cast<uint64_t>(_mm_extract_epi64(hi, 1));
     }
-    uint32_t operator[](int lane) const { return static_cast<uint32_t>(two_[lane / 2] >> (32 * (lane % 2))); }
+    uint32_t operator[](int lane) const
+    {
+        return static_cast<uint32_t>(two_[lane / 2] >> (32 * (lane % 2)));
+    }
 
 private:
     uint64_t two_[4];
 };
 
-Offsets NearestOffsets(const Source &src, __m256i s, __m256i t) {
+Offsets NearestOffsets(const Source &src, __m256i s, __m256i t)
+{
     const __m256i x = Clamp(_mm256_srai_epi32(s, 16), _mm256_set1_epi32(src.width - 1));
     const __m256i y = Clamp(_mm256_srai_epi32(t, 16), _mm256_set1_epi32(src.height - 1));
-    return Offsets(_mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(static_cast<int>(src.stride))), x));
+    return Offsets(_mm256_add_epi32(
+        _mm256_mullo_epi32(y, _mm256_set1_epi32(static_cast<int>(src.stride))), x));
 }
 
 // Division rounding towards negative infinity, b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) {
+int64_t FloorDiv(int64_t a, int64_t b)
+{
     const int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
 // The pixels [first, last) of an n-pixel run whose tap pair index
 // (u0 + i du) >> 16 lies in [0, size - 2], i.e. needs no clamping.
-void PairRange(int64_t u0, int64_t du, int size, int n, int &first, int &last) {
+void PairRange(int64_t u0, int64_t du, int size, int n, int &first, int &last)
+{
     const int64_t umax = (int64_t{size - 1} << 16) - 1;
     // Positions are linear: both ends inside, all inside.  The common case,
     // without the divisions below.
@@ -116,15 +133,15 @@ void PairRange(int64_t u0, int64_t du, int size, int n, int &first, int &last) {
 class BilinearSampler {
 public:
     explicit BilinearSampler(const Source &src)
-        : top_(src.pixels),
-          bottom_(src.pixels + src.stride),
-          xmax2_(_mm256_set1_epi32(src.width - 2)),
-          ymax2_(_mm256_set1_epi32(src.height - 2)),
-          stride_(_mm256_set1_epi32(static_cast<int>(src.stride))) {}
+        : top_(src.pixels), bottom_(src.pixels + src.stride),
+          xmax2_(_mm256_set1_epi32(src.width - 2)), ymax2_(_mm256_set1_epi32(src.height - 2)),
+          stride_(_mm256_set1_epi32(static_cast<int>(src.stride)))
+    {}
 
     // kClamp false: every lane's pairs are known to lie inside the source.
     template <bool kClamp>
-    __m256i Sample(__m256i u, __m256i v) const {
+    __m256i Sample(__m256i u, __m256i v) const
+    {
         __m256i x, y, wx, wy;
         Horizontal<kClamp>(u, x, wx);
         Vertical<kClamp>(v, y, wy);
@@ -132,12 +149,18 @@ public:
         const __m256i wxA = _mm256_unpacklo_epi32(wx, wx), wxB = _mm256_unpackhi_epi32(wx, wx);
 
         // A holds pixels 0, 1, 4, 5 and B pixels 2, 3, 6, 7, one pair each.
-        const __m256i tA = BlendRow(Pairs(top_, o, 0, 1, 4, 5), wxA), bA = BlendRow(Pairs(bottom_, o, 0, 1, 4, 5), wxA);
-        const __m256i tB = BlendRow(Pairs(top_, o, 2, 3, 6, 7), wxB), bB = BlendRow(Pairs(bottom_, o, 2, 3, 6, 7), wxB);
-        const __m256i r0 = BlendColumn(_mm256_unpacklo_epi16(tA, bA), _mm256_shuffle_epi32(wy, 0x00));
-        const __m256i r1 = BlendColumn(_mm256_unpackhi_epi16(tA, bA), _mm256_shuffle_epi32(wy, 0x55));
-        const __m256i r2 = BlendColumn(_mm256_unpacklo_epi16(tB, bB), _mm256_shuffle_epi32(wy, 0xAA));
-        const __m256i r3 = BlendColumn(_mm256_unpackhi_epi16(tB, bB), _mm256_shuffle_epi32(wy, 0xFF));
+        const __m256i tA = BlendRow(Pairs(top_, o, 0, 1, 4, 5), wxA),
+                      bA = BlendRow(Pairs(bottom_, o, 0, 1, 4, 5), wxA);
+        const __m256i tB = BlendRow(Pairs(top_, o, 2, 3, 6, 7), wxB),
+                      bB = BlendRow(Pairs(bottom_, o, 2, 3, 6, 7), wxB);
+        const __m256i r0 =
+            BlendColumn(_mm256_unpacklo_epi16(tA, bA), _mm256_shuffle_epi32(wy, 0x00));
+        const __m256i r1 =
+            BlendColumn(_mm256_unpackhi_epi16(tA, bA), _mm256_shuffle_epi32(wy, 0x55));
+        const __m256i r2 =
+            BlendColumn(_mm256_unpacklo_epi16(tB, bB), _mm256_shuffle_epi32(wy, 0xAA));
+        const __m256i r3 =
+            BlendColumn(_mm256_unpackhi_epi16(tB, bB), _mm256_shuffle_epi32(wy, 0xFF));
         return _mm256_packus_epi16(_mm256_packus_epi32(r0, r1), _mm256_packus_epi32(r2, r3));
     }
 
@@ -147,7 +170,8 @@ private:
     // 0x80 + fx * 0xFF01 for fx <= 127.  Clamping may move the whole weight
     // to the far tap, fx = 128, whose bytes (0, -128) are set directly.
     template <bool kClamp>
-    void Horizontal(__m256i u, __m256i &index, __m256i &weights) const {
+    void Horizontal(__m256i u, __m256i &index, __m256i &weights) const
+    {
         const __m256i i = _mm256_srai_epi32(u, 16);
         __m256i fx;
         if constexpr (kClamp) {
@@ -157,13 +181,15 @@ private:
             index = Clamp(i, xmax2_);
         } else {
             // Bits 9..15 of each lane, in both of its 16-bit halves.
-            const __m256i both = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,
-                                                  0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
+            const __m256i both =
+                _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4,
+                                 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
             fx = _mm256_shuffle_epi8(_mm256_srli_epi16(u, 9), both);
             index = i;
         }
-        weights = _mm256_add_epi16(_mm256_set1_epi16(0x80),
-                                   _mm256_mullo_epi16(fx, _mm256_set1_epi16(static_cast<short>(0xFF01))));
+        weights =
+            _mm256_add_epi16(_mm256_set1_epi16(0x80),
+                             _mm256_mullo_epi16(fx, _mm256_set1_epi16(static_cast<short>(0xFF01))));
         if constexpr (kClamp)
             weights = _mm256_blendv_epi8(weights, _mm256_set1_epi32(static_cast<int>(0x80008000u)),
                                          _mm256_cmpgt_epi32(i, xmax2_));
@@ -171,7 +197,8 @@ private:
 
     // Pair row and vertical weights (128 - fy, fy) as 16-bit halves of a lane.
     template <bool kClamp>
-    void Vertical(__m256i v, __m256i &index, __m256i &weights) const {
+    void Vertical(__m256i v, __m256i &index, __m256i &weights) const
+    {
         const __m256i i = _mm256_srai_epi32(v, 16);
         __m256i fy = _mm256_srli_epi32(_mm256_slli_epi32(v, 16), 25);
         if constexpr (kClamp) {
@@ -181,12 +208,14 @@ private:
         } else {
             index = i;
         }
-        weights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(128), fy), _mm256_slli_epi32(fy, 16));
+        weights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(128), fy),
+                                  _mm256_slli_epi32(fy, 16));
     }
 
     // The pairs (x0, x0 + 1) of pixels a, b, c, d as the four 64-bit lanes,
     // put together by broadcasts and blends, which need no shuffle unit.
-    static __m256i Pairs(const uint32_t *row, const Offsets &o, int a, int b, int c, int d) {
+    static __m256i Pairs(const uint32_t *row, const Offsets &o, int a, int b, int c, int d)
+    {
         const auto pair = [row](uint32_t at) {
             long long p;
             std::memcpy(&p, row + at, sizeof p);
@@ -199,18 +228,22 @@ private:
 
     // Per pixel, the negated horizontal blend -(c0 w0 + c1 w1) of each
     // channel, -32640..0, as four 16-bit lanes.
-    static __m256i BlendRow(__m256i pairs, __m256i weights) {
+    static __m256i BlendRow(__m256i pairs, __m256i weights)
+    {
         // [c0 c1] bytes to [b0 b1 g0 g1 r0 r1 a0 a1].
-        const __m256i order = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,
-                                               0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+        const __m256i order =
+            _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6,
+                             3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
         return _mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs, order), weights);
     }
 
     // One pixel per 128-bit lane: (top, bottom) 16-bit pairs of negated
     // channel values weighed vertically, rounded; the sum is negative, so the
     // rounding term is added by subtracting the sum from it.
-    static __m256i BlendColumn(__m256i pairs, __m256i weights) {
-        return _mm256_srli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(8192), _mm256_madd_epi16(pairs, weights)), 14);
+    static __m256i BlendColumn(__m256i pairs, __m256i weights)
+    {
+        return _mm256_srli_epi32(
+            _mm256_sub_epi32(_mm256_set1_epi32(8192), _mm256_madd_epi16(pairs, weights)), 14);
     }
 
     const uint32_t *top_, *bottom_;
@@ -219,7 +252,8 @@ private:
 
 }  // namespace
 
-void NearestAvx2(const Source &src, const Span &span) {
+void NearestAvx2(const Source &src, const Span &span)
+{
     if (!FitsOffsets(src)) return NearestPortable(src, span);
     Walker walk(span);
     for (int i = 0; i < span.count; i += 8, walk.Next()) {
@@ -229,7 +263,8 @@ void NearestAvx2(const Source &src, const Span &span) {
     }
 }
 
-void BilinearAvx2(const Source &src, const Span &span) {
+void BilinearAvx2(const Source &src, const Span &span)
+{
     // The pair reads need two columns and two rows.
     if (!FitsOffsets(src) || src.width < 2 || src.height < 2) return BilinearPortable(src, span);
     const BilinearSampler sampler(src);
@@ -247,10 +282,13 @@ void BilinearAvx2(const Source &src, const Span &span) {
     moved.t = static_cast<int32_t>(v0);
     Walker walk(moved);
     int i = 0;
-    for (; i < n && i < first; i += 8, walk.Next()) Store(span.out + i, n - i, sampler.Sample<true>(walk.s, walk.t));
+    for (; i < n && i < first; i += 8, walk.Next())
+        Store(span.out + i, n - i, sampler.Sample<true>(walk.s, walk.t));
     for (; i + 8 <= last; i += 8, walk.Next())
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(span.out + i), sampler.Sample<false>(walk.s, walk.t));
-    for (; i < n; i += 8, walk.Next()) Store(span.out + i, n - i, sampler.Sample<true>(walk.s, walk.t));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(span.out + i),
+                            sampler.Sample<false>(walk.s, walk.t));
+    for (; i < n; i += 8, walk.Next())
+        Store(span.out + i, n - i, sampler.Sample<true>(walk.s, walk.t));
 }
 
 }  // namespace raster::detail

@@ -12,14 +12,18 @@ struct Tap {
 };
 
 // Positions are widened to 64 bits so that no input can overflow here.
-Tap BilinearTap(int32_t pos, int size) {
+Tap BilinearTap(int32_t pos, int size)
+{
     const int64_t u = int64_t{pos} - 0x8000;
     const int64_t i = u >> 16;
     return {std::clamp<int64_t>(i, 0, size - 1), std::clamp<int64_t>(i + 1, 0, size - 1),
             static_cast<uint32_t>(u >> 9) & 127u};
 }
 
-std::ptrdiff_t NearestIndex(int32_t pos, int size) { return std::clamp<int64_t>(pos >> 16, 0, size - 1); }
+std::ptrdiff_t NearestIndex(int32_t pos, int size)
+{
+    return std::clamp<int64_t>(pos >> 16, 0, size - 1);
+}
 
 // Channels B, R, G, A in the four 16-bit lanes of a 64-bit word, so that one
 // multiply weighs all four (each lane stays below 2^15).
@@ -27,7 +31,8 @@ uint64_t Spread(uint32_t p) { return (p & 0x00FF00FFu) | (uint64_t{p & 0xFF00FF0
 
 uint32_t Round14(uint64_t v) { return static_cast<uint32_t>((v + 8192) >> 14); }
 
-uint32_t Blend(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t wx, uint32_t wy) {
+uint32_t Blend(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t wx, uint32_t wy)
+{
     const uint64_t left = Spread(p00) * (128 - wy) + Spread(p10) * wy;
     const uint64_t right = Spread(p01) * (128 - wy) + Spread(p11) * wy;
     // Widen to 32-bit lanes for the second multiply: even lanes B, G; odd R, A.
@@ -41,15 +46,18 @@ uint32_t Blend(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t 
 
 }  // namespace
 
-void NearestPortable(const Source &src, const Span &span) {
+void NearestPortable(const Source &src, const Span &span)
+{
     int64_t s = span.s, t = span.t;
     for (int i = 0; i < span.count; ++i, s += span.ds, t += span.dt) {
-        const uint32_t *row = src.pixels + NearestIndex(static_cast<int32_t>(t), src.height) * src.stride;
+        const uint32_t *row =
+            src.pixels + NearestIndex(static_cast<int32_t>(t), src.height) * src.stride;
         span.out[i] = row[NearestIndex(static_cast<int32_t>(s), src.width)];
     }
 }
 
-void BilinearPortable(const Source &src, const Span &span) {
+void BilinearPortable(const Source &src, const Span &span)
+{
     int64_t s = span.s, t = span.t;
     for (int i = 0; i < span.count; ++i, s += span.ds, t += span.dt) {
         const Tap x = BilinearTap(static_cast<int32_t>(s), src.width);

@@ -15,7 +15,8 @@ namespace {
 
 std::atomic<bool> g_force_portable{false};
 
-bool UseAvx2() {
+bool UseAvx2()
+{
 #if defined(__x86_64__) || defined(__i386__)
     return !g_force_portable.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2");
 #else
@@ -23,7 +24,8 @@ bool UseAvx2() {
 #endif
 }
 
-bool Valid(const Image &img) {
+bool Valid(const Image &img)
+{
     return img.pixels != nullptr && img.width > 0 && img.height > 0 && img.stride >= img.width;
 }
 
@@ -44,13 +46,16 @@ struct Batch {
     std::size_t size = 0;
 };
 
-bool SameMap(const detail::TexMap &a, const detail::TexMap &b) {
-    return a.x0 == b.x0 && a.y0 == b.y0 && a.s0 == b.s0 && a.sx == b.sx && a.sy == b.sy && a.t0 == b.t0 &&
-           a.tx == b.tx && a.ty == b.ty;
+bool SameMap(const detail::TexMap &a, const detail::TexMap &b)
+{
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.s0 == b.s0 && a.sx == b.sx && a.sy == b.sy &&
+           a.t0 == b.t0 && a.tx == b.tx && a.ty == b.ty;
 }
 
 // Draws row y of a run in pieces no longer than the texture walk allows.
-void DrawSpan(detail::RunContext &ctx, const detail::TexMap &map, int max_run, int y, int first, int last) {
+void DrawSpan(detail::RunContext &ctx, const detail::TexMap &map, int max_run, int y, int first,
+              int last)
+{
     ctx.map = map;
     while (first < last) {
         const int n = std::min(max_run, last - first);
@@ -59,7 +64,8 @@ void DrawSpan(detail::RunContext &ctx, const detail::TexMap &map, int max_run, i
     }
 }
 
-void DrawBatch(const Batch &batch, detail::RunContext ctx) {
+void DrawBatch(const Batch &batch, detail::RunContext ctx)
+{
     int y0 = INT_MAX, y1 = INT_MIN;
     for (std::size_t i = 0; i < batch.size; ++i) {
         y0 = std::min(y0, batch.box[i].y0);
@@ -85,21 +91,25 @@ void DrawBatch(const Batch &batch, detail::RunContext ctx) {
                 held_last = last;
                 continue;
             }
-            if (held != kBatch) DrawSpan(ctx, batch.tri[held].Map(), batch.max_run[held], y, held_first, held_last);
+            if (held != kBatch)
+                DrawSpan(ctx, batch.tri[held].Map(), batch.max_run[held], y, held_first, held_last);
             held = i;
             held_first = first;
             held_last = last;
         }
-        if (held != kBatch) DrawSpan(ctx, batch.tri[held].Map(), batch.max_run[held], y, held_first, held_last);
+        if (held != kBatch)
+            DrawSpan(ctx, batch.tri[held].Map(), batch.max_run[held], y, held_first, held_last);
     }
 }
 
 }  // namespace
 
-void DrawTriangles(const Image &dst, const ConstImage &src, const TexVertex *vertices, std::size_t count, Rect clip,
-                   Filter filter) {
+void DrawTriangles(const Image &dst, const ConstImage &src, const TexVertex *vertices,
+                   std::size_t count, Rect clip, Filter filter)
+{
     if (!Valid(dst) || vertices == nullptr) return;
-    if (src.pixels == nullptr || src.width <= 0 || src.height <= 0 || src.stride < src.width) return;
+    if (src.pixels == nullptr || src.width <= 0 || src.height <= 0 || src.stride < src.width)
+        return;
     if (src.width > detail::kMaxSourceSize || src.height > detail::kMaxSourceSize) return;
     const Rect region = Intersect(clip, {0, 0, dst.width, dst.height});
     if (Empty(region)) return;
@@ -119,7 +129,8 @@ void DrawTriangles(const Image &dst, const ConstImage &src, const TexVertex *ver
         const Rect box = Intersect(tri.Bounds(), region);
         if (Empty(box)) continue;
         batch.box[batch.size] = box;
-        batch.max_run[batch.size] = detail::ExactSteps(tri.Map()) ? kWholeRow : detail::kMaxRoundedRun;
+        batch.max_run[batch.size] =
+            detail::ExactSteps(tri.Map()) ? kWholeRow : detail::kMaxRoundedRun;
         if (++batch.size == kBatch) {
             DrawBatch(batch, ctx);
             batch.size = 0;
@@ -128,7 +139,8 @@ void DrawTriangles(const Image &dst, const ConstImage &src, const TexVertex *ver
     if (batch.size > 0) DrawBatch(batch, ctx);
 }
 
-void FillRect(const Image &dst, Rect rect, uint32_t value) {
+void FillRect(const Image &dst, Rect rect, uint32_t value)
+{
     if (!Valid(dst)) return;
     const Rect r = Intersect(rect, {0, 0, dst.width, dst.height});
     if (Empty(r)) return;

@@ -19,13 +19,15 @@ struct Axis {
 
 // 16.16 of v held in [lo, hi], a range that fits; fmax/fmin also turn a NaN
 // into a bound.
-int32_t Fixed(double v, double lo, double hi) {
+int32_t Fixed(double v, double lo, double hi)
+{
     return static_cast<int32_t>(std::floor(std::fmin(std::fmax(v, lo), hi) * 65536.0 + 0.5));
 }
 
 // The pixels [first, last) of an n-pixel run whose positions lie inside the
 // bounds; the others lie beyond one bound or the other.
-void InsideRange(const Axis &a, int n, int &first, int &last) {
+void InsideRange(const Axis &a, int n, int &first, int &last)
+{
     if (a.dv == 0) {
         first = 0;
         last = a.Inside(a.v0) ? n : 0;
@@ -39,31 +41,37 @@ void InsideRange(const Axis &a, int n, int &first, int &last) {
 }
 
 // 16.16 start and step of pixels [i0, i1) of the run along one axis.
-void FixedWalk(const Axis &a, int i0, int i1, bool inside, int32_t &start, int32_t &step) {
+void FixedWalk(const Axis &a, int i0, int i1, bool inside, int32_t &start, int32_t &step)
+{
     start = Fixed(a.v0 + a.dv * i0, a.lo, a.hi);
     const double range = a.hi - a.lo;
     step = (inside && i1 - i0 > 1) ? Fixed(a.dv, -range, range) : 0;
 }
 
 // out[i] = row[clamp(col + i)]: the run is a straight copy of a source row.
-void CopyRow(const RunContext &ctx, const Span &span, const uint32_t *row, int64_t col) {
+void CopyRow(const RunContext &ctx, const Span &span, const uint32_t *row, int64_t col)
+{
     const int n = span.count, width = ctx.src.width;
     const int64_t lead = std::clamp<int64_t>(-col, 0, n);
     const int64_t body_end = std::clamp<int64_t>(width - col, lead, n);
     std::fill(span.out, span.out + lead, row[0]);
     // memmove: a caller drawing an image onto itself must not crash.
-    std::memmove(span.out + lead, row + col + lead, static_cast<std::size_t>(body_end - lead) * sizeof(uint32_t));
+    std::memmove(span.out + lead, row + col + lead,
+                 static_cast<std::size_t>(body_end - lead) * sizeof(uint32_t));
     std::fill(span.out + body_end, span.out + n, row[width - 1]);
 }
 
-void Emit(const RunContext &ctx, const Span &span) {
+void Emit(const RunContext &ctx, const Span &span)
+{
     // A step of exactly one source pixel along x and none along y, landing
     // on pixel centres for bilinear, samples single pixels: copy them.
     if (span.ds == 0x10000 && span.dt == 0) {
         const int32_t phase = ctx.bilinear ? 0x8000 : 0;
         if (!ctx.bilinear || ((span.s & 0xFFFF) == phase && (span.t & 0xFFFF) == phase)) {
-            const int64_t row = std::clamp<int64_t>((int64_t{span.t} - phase) >> 16, 0, ctx.src.height - 1);
-            CopyRow(ctx, span, ctx.src.pixels + row * ctx.src.stride, (int64_t{span.s} - phase) >> 16);
+            const int64_t row =
+                std::clamp<int64_t>((int64_t{span.t} - phase) >> 16, 0, ctx.src.height - 1);
+            CopyRow(ctx, span, ctx.src.pixels + row * ctx.src.stride,
+                    (int64_t{span.s} - phase) >> 16);
             return;
         }
     }
@@ -72,7 +80,8 @@ void Emit(const RunContext &ctx, const Span &span) {
 
 }  // namespace
 
-bool ExactSteps(const TexMap &map) {
+bool ExactSteps(const TexMap &map)
+{
     const auto exact = [](double v) {
         const double f = v * 65536.0;
         return std::fabs(v) <= 1 << 14 && std::floor(f) == f;
@@ -80,11 +89,14 @@ bool ExactSteps(const TexMap &map) {
     return exact(map.sx) && exact(map.tx);
 }
 
-void DrawRun(const RunContext &ctx, int py, int x0, int x1) {
+void DrawRun(const RunContext &ctx, int py, int x0, int x1)
+{
     const int n = x1 - x0;
     const double cx = x0 + 0.5 - ctx.map.x0, cy = py + 0.5 - ctx.map.y0;
-    const Axis s{ctx.map.s0 + ctx.map.sx * cx + ctx.map.sy * cy, ctx.map.sx, -1.0, ctx.src.width + 1.0};
-    const Axis t{ctx.map.t0 + ctx.map.tx * cx + ctx.map.ty * cy, ctx.map.tx, -1.0, ctx.src.height + 1.0};
+    const Axis s{ctx.map.s0 + ctx.map.sx * cx + ctx.map.sy * cy, ctx.map.sx, -1.0,
+                 ctx.src.width + 1.0};
+    const Axis t{ctx.map.t0 + ctx.map.tx * cx + ctx.map.ty * cy, ctx.map.tx, -1.0,
+                 ctx.src.height + 1.0};
     uint32_t *out = ctx.dst.pixels + py * ctx.dst.stride + x0;
 
     const bool s_inside = s.Inside(s.v0) && s.Inside(s.v0 + s.dv * (n - 1));

@@ -10,13 +10,15 @@ constexpr double kCoordLimit = 1 << 20;
 constexpr int64_t kSub = 256;   // subpixel steps per pixel
 constexpr int64_t kHalf = 128;  // a pixel centre's offset
 
-int64_t Snap(float v) {
+int64_t Snap(float v)
+{
     const double c = std::clamp(static_cast<double>(v), -kCoordLimit, kCoordLimit);
     return static_cast<int64_t>(std::floor(c * kSub + 0.5));
 }
 
 // Division rounding towards negative infinity, b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) {
+int64_t FloorDiv(int64_t a, int64_t b)
+{
     const int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
@@ -25,11 +27,13 @@ int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 }  // namespace
 
-bool Triangle::Setup(const TexVertex *v) {
+bool Triangle::Setup(const TexVertex *v)
+{
     int64_t X[3], Y[3];
     double s[3], t[3];
     for (int i = 0; i < 3; ++i) {
-        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || !std::isfinite(v[i].s) || !std::isfinite(v[i].t))
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || !std::isfinite(v[i].s) ||
+            !std::isfinite(v[i].t))
             return false;
         X[i] = Snap(v[i].x);
         Y[i] = Snap(v[i].y);
@@ -62,14 +66,18 @@ bool Triangle::Setup(const TexVertex *v) {
 
     const int64_t x_lo = std::min({X[0], X[1], X[2]}), x_hi = std::max({X[0], X[1], X[2]});
     const int64_t y_lo = std::min({Y[0], Y[1], Y[2]}), y_hi = std::max({Y[0], Y[1], Y[2]});
-    bounds_ = {static_cast<int>(CeilDiv(x_lo - kHalf, kSub)), static_cast<int>(CeilDiv(y_lo - kHalf, kSub)),
-               static_cast<int>(FloorDiv(x_hi - kHalf, kSub) + 1), static_cast<int>(FloorDiv(y_hi - kHalf, kSub) + 1)};
+    bounds_ = {static_cast<int>(CeilDiv(x_lo - kHalf, kSub)),
+               static_cast<int>(CeilDiv(y_lo - kHalf, kSub)),
+               static_cast<int>(FloorDiv(x_hi - kHalf, kSub) + 1),
+               static_cast<int>(FloorDiv(y_hi - kHalf, kSub) + 1)};
 
     // The texture map is taken from the snapped positions, the triangle that
     // is actually drawn; they are exact in double.
     const double x0 = static_cast<double>(X[0]) / kSub, y0 = static_cast<double>(Y[0]) / kSub;
-    const double dx1 = static_cast<double>(X[1]) / kSub - x0, dy1 = static_cast<double>(Y[1]) / kSub - y0;
-    const double dx2 = static_cast<double>(X[2]) / kSub - x0, dy2 = static_cast<double>(Y[2]) / kSub - y0;
+    const double dx1 = static_cast<double>(X[1]) / kSub - x0,
+                 dy1 = static_cast<double>(Y[1]) / kSub - y0;
+    const double dx2 = static_cast<double>(X[2]) / kSub - x0,
+                 dy2 = static_cast<double>(Y[2]) / kSub - y0;
     const double det = static_cast<double>(area2) / (kSub * kSub);
     const double ds1 = s[1] - s[0], ds2 = s[2] - s[0], dt1 = t[1] - t[0], dt2 = t[2] - t[0];
     map_ = {x0,
@@ -83,7 +91,8 @@ bool Triangle::Setup(const TexVertex *v) {
     return true;
 }
 
-void Triangle::Row(int py, int &first, int &last) const {
+void Triangle::Row(int py, int &first, int &last) const
+{
     // Each edge function at the centre of pixel px in this row is k + d * px;
     // solve k + d * px >= 0 for px exactly.
     const int64_t yc = int64_t{py} * kSub + kHalf;

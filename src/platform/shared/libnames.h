@@ -15,6 +15,6 @@ inline constexpr const char kGadTools[] = "gadtools.library";
 inline constexpr const char kPicasso96[] = "Picasso96API.library";
 
 inline constexpr std::array<const char *, 7> kAll{kExec,    kDos,      kGraphics, kIntuition,
-                                                   kUtility, kGadTools, kPicasso96};
+                                                  kUtility, kGadTools, kPicasso96};
 
 }  // namespace libname

@@ -4,8 +4,6 @@
 #include "platform/sim/tags.h"
 #include "platform/sim/text.h"
 
-
-
 struct Library *ExecIFace::OpenLibrary(CONST_STRPTR name, uint32 version)
 {
     sim::Platform &p = sim::Current();
@@ -30,7 +28,8 @@ struct Interface *ExecIFace::GetInterface(struct Library *library, CONST_STRPTR 
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "GetInterface");
     if (call)
-        call.Args(sim::List({p.NameOf(library), sim::Text(name), version, sim::PlainTagsValue(tags)}));
+        call.Args(
+            sim::List({p.NameOf(library), sim::Text(name), version, sim::PlainTagsValue(tags)}));
     struct Interface *iface = p.GetInterface(library, name, version);
     if (call) call.Result(p.NameOf(iface));
     return iface;

@@ -3,15 +3,14 @@
 #include "platform/sim/sim.h"
 #include "platform/sim/tags.h"
 
-
-
 uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct BitMap *destination,
                                     const struct TagItem *tags)
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "CompositeTags");
     if (call)
-        call.Args(sim::List({op, p.NameOf(source), p.NameOf(destination), sim::CompositeTagsValue(tags)}));
+        call.Args(sim::List(
+            {op, p.NameOf(source), p.NameOf(destination), sim::CompositeTagsValue(tags)}));
     uint32 code = p.CompositeTags(op, source, destination, tags);
     if (call) call.Result(code);
     return code;

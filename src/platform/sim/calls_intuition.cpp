@@ -4,8 +4,6 @@
 #include "platform/sim/tags.h"
 #include "platform/sim/text.h"
 
-
-
 struct Screen *IntuitionIFace::LockPubScreen(CONST_STRPTR name)
 {
     sim::Platform &p = sim::Current();
@@ -29,7 +27,9 @@ struct Window *IntuitionIFace::OpenWindowTags(struct NewWindow *newWindow,
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "OpenWindowTags");
-    if (call) call.Args(sim::List({newWindow ? sim::Value("unknown") : sim::Value(nullptr), sim::WindowTagsValue(tags)}));
+    if (call)
+        call.Args(sim::List(
+            {newWindow ? sim::Value("unknown") : sim::Value(nullptr), sim::WindowTagsValue(tags)}));
     struct Window *window = p.OpenWindowTags(tags);
     if (call) call.Result(p.NameOf(window));
     return window;
@@ -48,6 +48,7 @@ void IntuitionIFace::SetWindowTitles(struct Window *window, CONST_STRPTR windowT
 {
     sim::Platform &p = sim::Current();
     sim::CallEntry call = p.Begin(this, "SetWindowTitles");
-    if (call) call.Args(sim::List({p.NameOf(window), sim::Text(windowTitle), sim::Text(screenTitle)}));
+    if (call)
+        call.Args(sim::List({p.NameOf(window), sim::Text(windowTitle), sim::Text(screenTitle)}));
     p.SetWindowTitles(window, windowTitle);
 }

@@ -28,8 +28,8 @@ Request ReadTags(const struct TagItem *tags)
                                      FindTag(tags, COMPTAG_DestHeight)};
     if (const struct TagItem *flags = FindTag(tags, COMPTAG_Flags))
         r.flags = static_cast<uint32_t>(flags->ti_Data);
-    r.complete = array && array->ti_Data && format && triangles && dest[0] && dest[1] &&
-                 dest[2] && dest[3];
+    r.complete =
+        array && array->ti_Data && format && triangles && dest[0] && dest[1] && dest[2] && dest[3];
     if (!r.complete) return r;
     r.vertices = reinterpret_cast<const void *>(array->ti_Data);
     r.format = static_cast<uint32_t>(format->ti_Data);
@@ -40,7 +40,10 @@ Request ReadTags(const struct TagItem *tags)
     return r;
 }
 
-int Clamp(int64_t value, int limit) { return static_cast<int>(std::clamp<int64_t>(value, 0, limit)); }
+int Clamp(int64_t value, int limit)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, 0, limit));
+}
 
 // A whole pixel index from a float, with the margin that covers filtering.
 int Index(float value, double margin, int limit)
@@ -86,8 +89,8 @@ uint32_t Compositor::Draw(uint32_t op, const struct BitMap *source, struct BitMa
     return CompositeOk;
 }
 
-raster::ConstImage Compositor::Source(const struct BitMap &source,
-                                      const struct BitMap &destination, std::size_t count)
+raster::ConstImage Compositor::Source(const struct BitMap &source, const struct BitMap &destination,
+                                      std::size_t count)
 {
     if (&source != &destination) return source.View();
     // Only the texture positions' box (with a margin for the filter, every
@@ -107,9 +110,10 @@ raster::ConstImage Compositor::Source(const struct BitMap &source,
     }
     for (int y = y0; y < y1; y++) {
         std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width);
-        std::copy(source.pixels.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x0)),
-                  source.pixels.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x1)),
-                  copy_.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x0)));
+        std::copy(
+            source.pixels.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x0)),
+            source.pixels.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x1)),
+            copy_.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x0)));
     }
     return {copy_.data(), source.width, source.height, source.width};
 }

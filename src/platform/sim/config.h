@@ -37,14 +37,14 @@ enum class Action { Key, Message, Close, Activate, Move, Resize, CloseWindow, Op
 struct EventSpec {
     std::string where;  // "events[N]", for the notes
     bool afterTurn = false;
-    int64_t when = 0;   // tick T, or turn N
+    int64_t when = 0;  // tick T, or turn N
     Action action = Action::Key;
     uint32_t messageClass = 0;
     uint16_t code = 0;
     std::optional<std::array<int16_t, 2>> mouse;
     std::optional<std::string> target;  // window id; none for "activate": null
     std::array<int32_t, 2> to{0, 0};
-    WindowSpec window;                  // for OpenWindow
+    WindowSpec window;  // for OpenWindow
 };
 
 struct SnapshotSpec {
@@ -67,7 +67,7 @@ std::vector<LibrarySpec> StandardLibraries();
 
 struct Config {
     std::vector<ScreenSpec> screens;
-    std::string defaultScreen;          // ISO-8859-1 name
+    std::string defaultScreen;  // ISO-8859-1 name
     std::vector<WindowSpec> windows;
     std::optional<std::string> active;  // window id
     Borders windowBorders{4, 20, 4, 4};

@@ -46,7 +46,8 @@ int32 Platform::WritePixel(struct RastPort *rp, int16 x, int16 y)
 {
     WinRecord *r = WinOfRPort(rp);
     if (!r || r->closed) {
-        Error(r ? r->rportReported + " belongs to a closed window" : "not a RastPort of the platform");
+        Error(r ? r->rportReported + " belongs to a closed window"
+                : "not a RastPort of the platform");
         return -1;
     }
     recorder_.Pixel(r->id, x, y);
@@ -54,7 +55,8 @@ int32 Platform::WritePixel(struct RastPort *rp, int16 x, int16 y)
     int px = c.x + x, py = c.y + y;
     if (!c.clip.Contains(px, py)) return -1;
     struct BitMap &b = r->screen->bitmap;
-    b.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(b.width) + static_cast<std::size_t>(px)] = Pen;
+    b.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(b.width) +
+             static_cast<std::size_t>(px)] = Pen;
     return 0;
 }
 
@@ -63,12 +65,17 @@ void Platform::RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 maxX,
 {
     WinRecord *r = WinOfRPort(rp);
     if (!r || r->closed) {
-        Error(r ? r->rportReported + " belongs to a closed window" : "not a RastPort of the platform");
+        Error(r ? r->rportReported + " belongs to a closed window"
+                : "not a RastPort of the platform");
         return;
     }
     Canvas c = CanvasOf(*r);
-    auto clampX = [&](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, c.clip.x0, c.clip.x1)); };
-    auto clampY = [&](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, c.clip.y0, c.clip.y1)); };
+    auto clampX = [&](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, c.clip.x0, c.clip.x1));
+    };
+    auto clampY = [&](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, c.clip.y0, c.clip.y1));
+    };
     raster::Rect rect{clampX(int64_t{c.x} + minX), clampY(int64_t{c.y} + minY),
                       clampX(int64_t{c.x} + maxX + 1), clampY(int64_t{c.y} + maxY + 1)};
     if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) return;
@@ -76,4 +83,3 @@ void Platform::RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 maxX,
 }
 
 }  // namespace sim
-

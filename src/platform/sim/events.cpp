@@ -34,7 +34,8 @@ WinRecord *Platform::EventWindow(const EventSpec &event)
     const std::string &id = *event.target;
     WinRecord *w = id == "mirror" ? Mirror() : WinById(id);
     if (!w)
-        Note(event.where, id == "mirror" ? "the mirror is not open" : "window " + id + " is not open");
+        Note(event.where,
+             id == "mirror" ? "the mirror is not open" : "window " + id + " is not open");
     else if (w->closed)
         Note(event.where, "window " + id + " is closed");
     return w && !w->closed ? w : nullptr;
@@ -43,16 +44,12 @@ WinRecord *Platform::EventWindow(const EventSpec &event)
 void Platform::Deliver(const EventSpec &event)
 {
     switch (event.action) {
-    case Action::Key:
-        SendToMirror(event, IDCMP_VANILLAKEY, event.code);
-        break;
+    case Action::Key: SendToMirror(event, IDCMP_VANILLAKEY, event.code); break;
     case Action::Message:
         if (event.mouse && Mirror()) mouse_ = *event.mouse;
         SendToMirror(event, event.messageClass, event.code);
         break;
-    case Action::Close:
-        SendToMirror(event, IDCMP_CLOSEWINDOW, 0);
-        break;
+    case Action::Close: SendToMirror(event, IDCMP_CLOSEWINDOW, 0); break;
     case Action::Activate:
         if (!event.target)
             SetActive(nullptr);
@@ -85,8 +82,10 @@ void Platform::Deliver(const EventSpec &event)
 void Platform::Resize(WinRecord &record, int32 width, int32 height)
 {
     // A window is never sized past the limits it was opened with.
-    int64_t w = std::clamp<int64_t>(width, record.minWidth, std::max(record.minWidth, record.maxWidth));
-    int64_t h = std::clamp<int64_t>(height, record.minHeight, std::max(record.minHeight, record.maxHeight));
+    int64_t w =
+        std::clamp<int64_t>(width, record.minWidth, std::max(record.minWidth, record.maxWidth));
+    int64_t h =
+        std::clamp<int64_t>(height, record.minHeight, std::max(record.minHeight, record.maxHeight));
     record.window.Width = Clamp16(std::max<int64_t>(w, 0));
     record.window.Height = Clamp16(std::max<int64_t>(h, 0));
     Repaint(*record.screen);

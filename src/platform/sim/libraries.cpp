@@ -54,8 +54,7 @@ struct Interface *Platform::GetInterface(struct Library *base, CONST_STRPTR name
         Error("not a library base");
         return nullptr;
     }
-    if (library != exec_ && library->opens == 0)
-        Error(library->reported + " is not open");
+    if (library != exec_ && library->opens == 0) Error(library->reported + " is not open");
     if (!library->present || !library->mainInterface || !name || std::strcmp(name, "main") != 0 ||
         version > 1)
         return nullptr;

@@ -6,10 +6,7 @@ namespace sim {
 
 namespace {
 
-bool Held(const MessagePool::Slot *slot)
-{
-    return slot && slot->state == MessagePool::State::Held;
-}
+bool Held(const MessagePool::Slot *slot) { return slot && slot->state == MessagePool::State::Held; }
 
 }  // namespace
 
@@ -36,7 +33,8 @@ void Platform::ReplyMsg(struct Message *message)
         return;
     }
     if (!Held(slot)) {
-        Error(std::get<std::string>(NameOf(message).Get()) + " replied when not held by the program");
+        Error(std::get<std::string>(NameOf(message).Get()) +
+              " replied when not held by the program");
         return;
     }
     pool_.Release(*slot);

@@ -5,8 +5,6 @@
 
 namespace sim {
 
-
-
 namespace {
 
 template <typename Record, typename Name>
@@ -41,7 +39,8 @@ Value Platform::NameOf(const struct Window *window) const
 
 Value Platform::NameOf(const struct BitMap *bitmap) const
 {
-    return Named(bitmap, ScreenOfBitmap(bitmap), [](const ScreenRecord &r) { return r.bitmapReported; });
+    return Named(bitmap, ScreenOfBitmap(bitmap),
+                 [](const ScreenRecord &r) { return r.bitmapReported; });
 }
 
 Value Platform::NameOf(const struct RastPort *rport) const

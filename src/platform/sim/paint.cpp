@@ -19,8 +19,8 @@ bool In(const Box &b, int u, int v) { return u >= b.u0 && u < b.u1 && v >= b.v0 
 
 // "QM" in block letters, in thousandths of the card.
 constexpr Box Letters[] = {
-    {270, 700, 470, 740}, {270, 880, 470, 920}, {270, 700, 310, 920}, {430, 700, 470, 920},
-    {410, 860, 490, 950},  // Q: a ring and its tail
+    {270, 700, 470, 740}, {270, 880, 470, 920}, {270, 700, 310, 920},
+    {430, 700, 470, 920}, {410, 860, 490, 950},  // Q: a ring and its tail
     {530, 700, 570, 920}, {690, 700, 730, 920}, {570, 740, 610, 790},
     {610, 780, 650, 830}, {650, 740, 690, 790},  // M: two stems and the V between
 };
@@ -79,17 +79,14 @@ void PaintWindow(raster::Image image, const WinRecord &record)
 uint32_t ContentPixel(Fill fill, uint32_t color, int x, int y, int w, int h)
 {
     switch (fill) {
-    case Fill::Color:
-        return color;
+    case Fill::Color: return color;
     case Fill::Gradient: {
         uint32_t r = w > 1 ? static_cast<uint32_t>(int64_t{x} * 255 / (w - 1)) : 0;
         uint32_t g = h > 1 ? static_cast<uint32_t>(int64_t{y} * 255 / (h - 1)) : 0;
         return r << 16 | g << 8;
     }
-    case Fill::Checker:
-        return ((x / 16 + y / 16) & 1) ? 0x000000 : 0xFFFFFF;
-    case Fill::Card:
-        return CardPixel(x, y, w, h);
+    case Fill::Checker: return ((x / 16 + y / 16) & 1) ? 0x000000 : 0xFFFFFF;
+    case Fill::Card: return CardPixel(x, y, w, h);
     }
     return color;
 }

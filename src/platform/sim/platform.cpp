@@ -20,7 +20,8 @@ std::size_t LargestScreen(const Config &config)
 {
     std::size_t largest = 0;
     for (const ScreenSpec &s : config.screens)
-        largest = std::max(largest, static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
+        largest = std::max(largest,
+                           static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
     return largest;
 }
 
@@ -29,15 +30,12 @@ std::size_t LargestScreen(const Config &config)
 std::vector<LibrarySpec> StandardLibraries()
 {
     std::vector<LibrarySpec> set;
-    for (const char *name : libname::kAll)
-        set.push_back({name});
+    for (const char *name : libname::kAll) set.push_back({name});
     return set;
 }
 
 Platform::Platform(Config config)
-    : config_(std::move(config)),
-      recorder_(config_.recordCalls, clock_),
-      pool_(&replyPort_),
+    : config_(std::move(config)), recorder_(config_.recordCalls, clock_), pool_(&replyPort_),
       compositor_(config_.compositeFailAt, config_.compositeCode, config_.maxSize,
                   LargestScreen(config_))
 {
@@ -76,7 +74,8 @@ Platform::Platform(Config config)
         record->screen.Platform = record.get();
         record->bitmap.width = setup.width;
         record->bitmap.height = setup.height;
-        record->bitmap.pixels.assign(static_cast<std::size_t>(setup.width) * static_cast<std::size_t>(setup.height), 0);
+        record->bitmap.pixels.assign(
+            static_cast<std::size_t>(setup.width) * static_cast<std::size_t>(setup.height), 0);
         record->bitmap.screen = record.get();
         screens_.push_back(std::move(record));
     }

@@ -44,7 +44,8 @@ void Recorder::Title(const char *latin1)
 void Recorder::Forwarded(const std::string &window, const struct IntuiMessage &message)
 {
     if (!on_) return;
-    forwarded_.push_back({window, message.Class, message.Code, message.MouseX, message.MouseY, clock_});
+    forwarded_.push_back(
+        {window, message.Class, message.Code, message.MouseX, message.MouseY, clock_});
 }
 
 void Recorder::Pixel(const std::string &window, int x, int y)

@@ -47,16 +47,16 @@ struct LibRecord {
     std::string reported;  // "base:NAME"
     bool present = true;
     bool mainInterface = true;
-    int opens = 0;         // opens not yet balanced by a close
-    int obtained = 0;      // interfaces handed out, for their names
+    int opens = 0;     // opens not yet balanced by a close
+    int obtained = 0;  // interfaces handed out, for their names
     // Every base is laid out as intuition's, so the one that is can be cast.
     struct IntuitionBase node {};
 
     struct Library *Base() { return &node.LibNode; }
 };
 
-using AnyInterface = std::variant<ExecIFace, DOSIFace, GraphicsIFace, IntuitionIFace,
-                                  UtilityIFace, GadToolsIFace, P96IFace>;
+using AnyInterface = std::variant<ExecIFace, DOSIFace, GraphicsIFace, IntuitionIFace, UtilityIFace,
+                                  GadToolsIFace, P96IFace>;
 
 struct IfaceRecord {
     AnyInterface object;
@@ -66,7 +66,8 @@ struct IfaceRecord {
 
     struct Interface *Get()
     {
-        return std::visit([](auto &iface) -> struct Interface * { return &iface; }, object);
+        return std::visit(
+            [](auto &iface) -> struct Interface * { return &iface; }, object);
     }
 };
 

@@ -13,7 +13,8 @@ Snapshot Capture(const struct BitMap &bitmap, Area crop, const std::string &file
     if (x1 <= x0 || y1 <= y0) return shot;
     shot.width = x1 - x0;
     shot.height = y1 - y0;
-    shot.pixels.reserve(static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height));
+    shot.pixels.reserve(static_cast<std::size_t>(shot.width) *
+                        static_cast<std::size_t>(shot.height));
     for (int y = y0; y < y1; y++) {
         auto row = bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(y) * bitmap.width;
         shot.pixels.insert(shot.pixels.end(), row + x0, row + x1);

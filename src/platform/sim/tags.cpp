@@ -8,8 +8,6 @@
 
 namespace sim {
 
-
-
 const struct TagItem *FindTag(const struct TagItem *tags, Tag tag)
 {
     if (!tags) return nullptr;
@@ -72,8 +70,8 @@ Value VerticesValue(const void *vertices, std::size_t count)
     for (std::size_t i = 0; i < count; i++) {
         float v[5];
         std::memcpy(v, bytes + i * sizeof v, sizeof v);
-        list.push_back(
-            List({FloatValue(v[0]), FloatValue(v[1]), FloatValue(v[2]), FloatValue(v[3]), FloatValue(v[4])}));
+        list.push_back(List({FloatValue(v[0]), FloatValue(v[1]), FloatValue(v[2]), FloatValue(v[3]),
+                             FloatValue(v[4])}));
     }
     return list;
 }

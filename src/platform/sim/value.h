@@ -19,10 +19,10 @@ public:
     Value() : data_(nullptr) {}
     Value(std::nullptr_t) : data_(nullptr) {}
     template <std::signed_integral T>
-    Value(T number) : data_(static_cast<int64_t>(number)) {}
+    Value(T number) : data_(static_cast<int64_t>(number))
+    {}
     template <std::unsigned_integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T number) : data_(static_cast<uint64_t>(number)) {}
+    requires(!std::same_as<T, bool>) Value(T number) : data_(static_cast<uint64_t>(number)) {}
     Value(double number) : data_(number) {}
     Value(const char *text) : data_(std::string(text)) {}
     Value(std::string text) : data_(std::move(text)) {}

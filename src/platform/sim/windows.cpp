@@ -41,7 +41,8 @@ struct Screen *Platform::LockPubScreen(CONST_STRPTR name)
 void Platform::UnlockPubScreen(CONST_STRPTR name, struct Screen *screen)
 {
     // The screen when given, else the one of that name.
-    ScreenRecord *record = screen ? ScreenOf(screen) : ScreenNamed(name ? name : config_.defaultScreen);
+    ScreenRecord *record =
+        screen ? ScreenOf(screen) : ScreenNamed(name ? name : config_.defaultScreen);
     if (!record)
         Error(screen ? "not a screen of the platform" : "no public screen of that name");
     else if (record->locks == 0)
@@ -58,13 +59,16 @@ struct Window *Platform::OpenWindowTags(const struct TagItem *tags)
     const Borders &b = config_.windowBorders;
 
     mirrors_++;
-    WinRecord &r = NewWindow(mirrors_ == 1 ? "mirror" : "mirror#" + std::to_string(mirrors_), screen);
+    WinRecord &r =
+        NewWindow(mirrors_ == 1 ? "mirror" : "mirror#" + std::to_string(mirrors_), screen);
     r.program = true;
     r.gzz = Number(tags, WA_GimmeZeroZero, 0) != 0 || (flags & WFLG_GIMMEZEROZERO);
     r.minWidth = static_cast<int>(std::min<uint32_t>(Number(tags, WA_MinWidth, 0), INT16_MAX));
     r.minHeight = static_cast<int>(std::min<uint32_t>(Number(tags, WA_MinHeight, 0), INT16_MAX));
-    r.maxWidth = static_cast<int>(std::min<uint32_t>(Number(tags, WA_MaxWidth, INT16_MAX), INT16_MAX));
-    r.maxHeight = static_cast<int>(std::min<uint32_t>(Number(tags, WA_MaxHeight, INT16_MAX), INT16_MAX));
+    r.maxWidth =
+        static_cast<int>(std::min<uint32_t>(Number(tags, WA_MaxWidth, INT16_MAX), INT16_MAX));
+    r.maxHeight =
+        static_cast<int>(std::min<uint32_t>(Number(tags, WA_MaxHeight, INT16_MAX), INT16_MAX));
 
     struct Window &w = r.window;
     w.LeftEdge = Clamp16(Signed(tags, WA_Left));
@@ -72,9 +76,9 @@ struct Window *Platform::OpenWindowTags(const struct TagItem *tags)
     w.BorderLeft = b[0], w.BorderTop = b[1], w.BorderRight = b[2], w.BorderBottom = b[3];
     // Without an inner size the window is as large as its screen.
     int64_t innerW = FindTag(tags, WA_InnerWidth) ? Number(tags, WA_InnerWidth, 0)
-                                                   : int64_t{screen.screen.Width} - b[0] - b[2];
+                                                  : int64_t{screen.screen.Width} - b[0] - b[2];
     int64_t innerH = FindTag(tags, WA_InnerHeight) ? Number(tags, WA_InnerHeight, 0)
-                                                    : int64_t{screen.screen.Height} - b[1] - b[3];
+                                                   : int64_t{screen.screen.Height} - b[1] - b[3];
     w.Width = static_cast<int16>(OuterSize(innerW, b[0], b[2], static_cast<uint32_t>(r.minWidth),
                                            static_cast<uint32_t>(r.maxWidth)));
     w.Height = static_cast<int16>(OuterSize(innerH, b[1], b[3], static_cast<uint32_t>(r.minHeight),

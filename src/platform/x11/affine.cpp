@@ -34,8 +34,8 @@ bool AffineOf(const raster::TexVertex *v, Affine *m)
 
 bool SameMap(const Affine &p, const Affine &q)
 {
-    return Near(p.a, q.a, 1e-5) && Near(p.b, q.b, 1e-5) && Near(p.d, q.d, 1e-5) && Near(p.e, q.e, 1e-5) &&
-           Near(p.c, q.c, 1e-2) && Near(p.f, q.f, 1e-2);
+    return Near(p.a, q.a, 1e-5) && Near(p.b, q.b, 1e-5) && Near(p.d, q.d, 1e-5) &&
+           Near(p.e, q.e, 1e-5) && Near(p.c, q.c, 1e-2) && Near(p.f, q.f, 1e-2);
 }
 
 bool Unturned(const Affine &m)
@@ -54,7 +54,8 @@ raster::Rect UprightRect(const raster::TexVertex *v, std::size_t count)
     }
     for (std::size_t i = 0; i + 3 <= count; i += 3) {
         area += std::fabs((v[i + 1].x - v[i].x) * (double)(v[i + 2].y - v[i].y) -
-                          (v[i + 2].x - v[i].x) * (double)(v[i + 1].y - v[i].y)) / 2;
+                          (v[i + 2].x - v[i].x) * (double)(v[i + 1].y - v[i].y)) /
+                2;
     }
     const double box = (x1 - x0) * (y1 - y0);
     const double slack = 1.0 / 64;

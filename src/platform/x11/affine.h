@@ -24,5 +24,4 @@ bool Unturned(const Affine &m);
 // make exactly one; an empty rect otherwise.
 raster::Rect UprightRect(const raster::TexVertex *v, std::size_t count);
 
-
 }  // namespace qmx

@@ -15,8 +15,8 @@ struct Known {
 
 Known Find(qmx::Platform &p, CONST_STRPTR name)
 {
-    struct Library *all[] = {&p.exec,     &p.dos,      &p.graphics, &p.intuition.LibNode,
-                             &p.utility,  &p.gadtools, &p.p96};
+    struct Library *all[] = {&p.exec,    &p.dos,      &p.graphics, &p.intuition.LibNode,
+                             &p.utility, &p.gadtools, &p.p96};
     for (struct Library *lib : all) {
         if (std::strcmp(lib->lib_Name, name) != 0) continue;
         const bool display = lib == &p.graphics || lib == &p.intuition.LibNode || lib == &p.p96;
@@ -66,8 +66,8 @@ struct Library *ExecIFace::OpenLibrary(CONST_STRPTR name, uint32 version)
 
 void ExecIFace::CloseLibrary(struct Library *) {}
 
-struct Interface *ExecIFace::GetInterface(struct Library *library, CONST_STRPTR name, uint32 version,
-                                          const struct TagItem *)
+struct Interface *ExecIFace::GetInterface(struct Library *library, CONST_STRPTR name,
+                                          uint32 version, const struct TagItem *)
 {
     qmx::Platform &p = *g_platform;
     if (!library || !name || std::strcmp(name, "main") != 0 || version > 1) return nullptr;
@@ -117,6 +117,7 @@ void ExecIFace::PutMsg(struct MsgPort *port, struct Message *message)
     // Only input messages have an X counterpart; the window "replies" at
     // once, which returns a message of the pool to it.
     if (g_platform->pool.Owns(message))
-        Forward(*g_platform, *port->window, *reinterpret_cast<const struct IntuiMessage *>(message));
+        Forward(*g_platform, *port->window,
+                *reinterpret_cast<const struct IntuiMessage *>(message));
     if (message->mn_ReplyPort != port) ReplyMsg(message);
 }

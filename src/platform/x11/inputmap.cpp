@@ -16,25 +16,44 @@ struct RawKey {
 // The keys without a printable character; the first entry for a code is
 // the keysym it is sent back as.
 constexpr RawKey kRawKeys[] = {
-    {XK_BackSpace, RAWKEY_BACKSPACE}, {XK_Tab, RAWKEY_TAB},
-    {XK_ISO_Left_Tab, RAWKEY_TAB},    {XK_KP_Enter, RAWKEY_ENTER},
-    {XK_Return, RAWKEY_RETURN},       {XK_Escape, RAWKEY_ESC},
-    {XK_Delete, RAWKEY_DEL},          {XK_KP_Delete, RAWKEY_DEL},
-    {XK_Insert, RAWKEY_INSERT},       {XK_KP_Insert, RAWKEY_INSERT},
-    {XK_Prior, RAWKEY_PAGEUP},        {XK_KP_Prior, RAWKEY_PAGEUP},
-    {XK_Next, RAWKEY_PAGEDOWN},       {XK_KP_Next, RAWKEY_PAGEDOWN},
-    {XK_Up, RAWKEY_CRSRUP},           {XK_KP_Up, RAWKEY_CRSRUP},
-    {XK_Down, RAWKEY_CRSRDOWN},       {XK_KP_Down, RAWKEY_CRSRDOWN},
-    {XK_Right, RAWKEY_CRSRRIGHT},     {XK_KP_Right, RAWKEY_CRSRRIGHT},
-    {XK_Left, RAWKEY_CRSRLEFT},       {XK_KP_Left, RAWKEY_CRSRLEFT},
-    {XK_Home, RAWKEY_HOME},           {XK_KP_Home, RAWKEY_HOME},
-    {XK_End, RAWKEY_END},             {XK_KP_End, RAWKEY_END},
-    {XK_Help, RAWKEY_HELP},           {XK_F11, RAWKEY_F11},
-    {XK_F12, RAWKEY_F12},             {XK_Shift_L, RAWKEY_LSHIFT},
-    {XK_Shift_R, RAWKEY_RSHIFT},      {XK_Caps_Lock, RAWKEY_CAPSLOCK},
-    {XK_Control_L, RAWKEY_CONTROL},   {XK_Control_R, RAWKEY_CONTROL},
-    {XK_Alt_L, RAWKEY_LALT},          {XK_Alt_R, RAWKEY_RALT},
-    {XK_ISO_Level3_Shift, RAWKEY_RALT}, {XK_Super_L, RAWKEY_LCOMMAND},
+    {XK_BackSpace, RAWKEY_BACKSPACE},
+    {XK_Tab, RAWKEY_TAB},
+    {XK_ISO_Left_Tab, RAWKEY_TAB},
+    {XK_KP_Enter, RAWKEY_ENTER},
+    {XK_Return, RAWKEY_RETURN},
+    {XK_Escape, RAWKEY_ESC},
+    {XK_Delete, RAWKEY_DEL},
+    {XK_KP_Delete, RAWKEY_DEL},
+    {XK_Insert, RAWKEY_INSERT},
+    {XK_KP_Insert, RAWKEY_INSERT},
+    {XK_Prior, RAWKEY_PAGEUP},
+    {XK_KP_Prior, RAWKEY_PAGEUP},
+    {XK_Next, RAWKEY_PAGEDOWN},
+    {XK_KP_Next, RAWKEY_PAGEDOWN},
+    {XK_Up, RAWKEY_CRSRUP},
+    {XK_KP_Up, RAWKEY_CRSRUP},
+    {XK_Down, RAWKEY_CRSRDOWN},
+    {XK_KP_Down, RAWKEY_CRSRDOWN},
+    {XK_Right, RAWKEY_CRSRRIGHT},
+    {XK_KP_Right, RAWKEY_CRSRRIGHT},
+    {XK_Left, RAWKEY_CRSRLEFT},
+    {XK_KP_Left, RAWKEY_CRSRLEFT},
+    {XK_Home, RAWKEY_HOME},
+    {XK_KP_Home, RAWKEY_HOME},
+    {XK_End, RAWKEY_END},
+    {XK_KP_End, RAWKEY_END},
+    {XK_Help, RAWKEY_HELP},
+    {XK_F11, RAWKEY_F11},
+    {XK_F12, RAWKEY_F12},
+    {XK_Shift_L, RAWKEY_LSHIFT},
+    {XK_Shift_R, RAWKEY_RSHIFT},
+    {XK_Caps_Lock, RAWKEY_CAPSLOCK},
+    {XK_Control_L, RAWKEY_CONTROL},
+    {XK_Control_R, RAWKEY_CONTROL},
+    {XK_Alt_L, RAWKEY_LALT},
+    {XK_Alt_R, RAWKEY_RALT},
+    {XK_ISO_Level3_Shift, RAWKEY_RALT},
+    {XK_Super_L, RAWKEY_LCOMMAND},
     {XK_Super_R, RAWKEY_RCOMMAND},
 };
 
@@ -132,8 +151,8 @@ int ToSynthetic(const IntuiMessage &m, int x, int y, SyntheticInput out[2])
         static constexpr struct {
             uint16 code;
             unsigned button;
-        } buttons[] = {{SELECTDOWN, 1}, {MIDDLEDOWN, 2}, {MENUDOWN, 3},
-                       {WHEELUP, 4},    {WHEELDOWN, 5},  {WHEELLEFT, 6}, {WHEELRIGHT, 7}};
+        } buttons[] = {{SELECTDOWN, 1}, {MIDDLEDOWN, 2}, {MENUDOWN, 3},  {WHEELUP, 4},
+                       {WHEELDOWN, 5},  {WHEELLEFT, 6},  {WHEELRIGHT, 7}};
         const uint16 code = m.Code & (uint16)~IECODE_UP_PREFIX;
         for (const auto &b : buttons) {
             if (b.code != code) continue;

@@ -33,21 +33,21 @@ struct BitMap {
 namespace qmx {
 
 struct WindowRecord {
-    struct Window window{};
-    struct RastPort rport{};
+    struct Window window {};
+    struct RastPort rport {};
     struct MsgPort port;
     struct BitMap bitmap;
 
     XWin xwin = 0;
     bool own = false;
     bool closed = false;
-    bool dirty = false;      // to be read again from the server
+    bool dirty = false;  // to be read again from the server
     bool gimmeZeroZero = false;
     uint32 idcmp = 0;
-    uint64_t mapped = 0;     // the later mapped, the higher
-    std::string name;        // another program's window: its title
-    std::string shownTitle;  // one of ours: the title the server has
-    Edges frame;             // as last read, before clamping
+    uint64_t mapped = 0;             // the later mapped, the higher
+    std::string name;                // another program's window: its title
+    std::string shownTitle;          // one of ours: the title the server has
+    Edges frame;                     // as last read, before clamping
     int pointerX = 0, pointerY = 0;  // client coordinates
     std::unique_ptr<OwnWindow> ownWindow;
 

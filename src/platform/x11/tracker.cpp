@@ -41,8 +41,7 @@ void Apply(WindowRecord &r, const ClientInfo &info)
 
 Tracker::Tracker(Conn &conn, Screen &screen, IntuitionBase &intuition, BitMap &screenBitmap)
     : conn_(conn), screen_(screen), intuition_(intuition), screenBitmap_(screenBitmap)
-{
-}
+{}
 
 void Tracker::Start()
 {
@@ -213,11 +212,8 @@ void Tracker::OnEvent(const Event &e)
             listStale_ = true;
         }
         break;
-    case EventKind::Focus:
-        focusStale_ = true;
-        break;
-    default:
-        break;
+    case EventKind::Focus: focusStale_ = true; break;
+    default: break;
     }
 }
 

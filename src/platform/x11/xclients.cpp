@@ -76,7 +76,8 @@ std::optional<std::string> ReadName(XState &x, ::Window w)
     } else {
         char **list = nullptr;
         int count = 0;
-        if (Xutf8TextPropertyToTextList(x.dpy, &text, &list, &count) >= Success && count > 0 && list) {
+        if (Xutf8TextPropertyToTextList(x.dpy, &text, &list, &count) >= Success && count > 0 &&
+            list) {
             name = Utf8ToLatin1(list[0]);
         } else {
             name = AsciiOnly(bytes);

@@ -11,8 +11,8 @@
 namespace qmx {
 
 struct ClientInfo {
-    Box inner;               // client area, root coordinates
-    Edges frame;             // the frame around it (its X border without a manager)
+    Box inner;                        // client area, root coordinates
+    Edges frame;                      // the frame around it (its X border without a manager)
     std::optional<std::string> name;  // ISO-8859-1
 };
 

@@ -22,11 +22,11 @@ struct OwnWindowSpec {
     // Outer size limits, 0 for none.
     int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
     bool sizable = true;
-    bool closable = true;   // the window manager may ask it to close
+    bool closable = true;  // the window manager may ask it to close
     bool borderless = false;
     bool activate = false;
     unsigned inputs = 0;
-    std::string title;      // ISO-8859-1
+    std::string title;  // ISO-8859-1
 };
 
 class OwnWindow {

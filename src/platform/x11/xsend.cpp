@@ -21,9 +21,9 @@ Kind KindOf(const SyntheticInput &in)
     case SyntheticInput::Kind::Key:
         return in.press ? Kind{KeyPress, KeyPressMask} : Kind{KeyRelease, KeyReleaseMask};
     case SyntheticInput::Kind::Button:
-        return in.press ? Kind{ButtonPress, ButtonPressMask} : Kind{ButtonRelease, ButtonReleaseMask};
-    case SyntheticInput::Kind::Motion:
-        break;
+        return in.press ? Kind{ButtonPress, ButtonPressMask}
+                        : Kind{ButtonRelease, ButtonReleaseMask};
+    case SyntheticInput::Kind::Motion: break;
     }
     long mask = PointerMotionMask;
     if (in.state & (Button1Mask | Button2Mask | Button3Mask)) mask |= ButtonMotionMask;
@@ -41,7 +41,8 @@ std::vector<::Window> PathTo(XState &x, ::Window client, int px, int py)
     // Bounded: a window tree deeper than this is not worth following.
     while (path.size() < 64) {
         int nx, ny;
-        if (!XTranslateCoordinates(x.dpy, client, current, px, py, &nx, &ny, &child) || child == None)
+        if (!XTranslateCoordinates(x.dpy, client, current, px, py, &nx, &ny, &child) ||
+            child == None)
             break;
         path.push_back(child);
         current = child;
@@ -70,7 +71,8 @@ bool SendInput(Conn &conn, XWin client, const SyntheticInput &in)
     const std::vector<::Window> path = PathTo(x, client, in.x, in.y);
     int rootX = 0, rootY = 0;
     ::Window ignored;
-    if (!XTranslateCoordinates(x.dpy, client, x.root, in.x, in.y, &rootX, &rootY, &ignored)) return false;
+    if (!XTranslateCoordinates(x.dpy, client, x.root, in.x, in.y, &rootX, &rootY, &ignored))
+        return false;
 
     // Up from the deepest window to the first that some client selected the
     // event on; a window's do-not-propagate mask stops the way up.

@@ -11,10 +11,10 @@ namespace qmx {
 struct SyntheticInput {
     enum class Kind { Key, Button, Motion } kind = Kind::Motion;
     bool press = false;
-    int x = 0, y = 0;          // client coordinates of the receiving top-level
+    int x = 0, y = 0;  // client coordinates of the receiving top-level
     unsigned button = 0;
     unsigned long keysym = 0;
-    unsigned state = 0;        // State bits
+    unsigned state = 0;  // State bits
 };
 
 // Delivers the event as the server would a real one: to the deepest window

@@ -26,7 +26,8 @@ TEST(AffineOfTest, RecoversTheMapOfATriangle)
     // s = 2x - y + 3, t = 0.5x + 4y - 1.
     auto s = [](float x, float y) { return 2 * x - y + 3; };
     auto t = [](float x, float y) { return 0.5f * x + 4 * y - 1; };
-    TexVertex v[3] = {{1, 2, s(1, 2), t(1, 2), 1}, {9, 3, s(9, 3), t(9, 3), 1}, {4, 7, s(4, 7), t(4, 7), 1}};
+    TexVertex v[3] = {
+        {1, 2, s(1, 2), t(1, 2), 1}, {9, 3, s(9, 3), t(9, 3), 1}, {4, 7, s(4, 7), t(4, 7), 1}};
     qmx::Affine m;
     ASSERT_TRUE(qmx::AffineOf(v, &m));
     EXPECT_NEAR(m.a, 2, 1e-9);
@@ -151,20 +152,26 @@ INSTANTIATE_TEST_SUITE_P(
         // A pixel belongs when its centre is inside: 10.5 reaches the
         // centre of pixel 10, 10.6 does not.
         UprightCase{"EdgesOnPixelCentres", Rectangle(10.5f, 20.5f, 30.5f, 40.5f), {10, 20, 30, 40}},
-        UprightCase{"EdgesPastPixelCentres", Rectangle(10.6f, 20.4f, 30.6f, 40.4f), {11, 20, 31, 40}},
+        UprightCase{
+            "EdgesPastPixelCentres", Rectangle(10.6f, 20.4f, 30.6f, 40.4f), {11, 20, 31, 40}},
         UprightCase{"NegativeCorner", Rectangle(-50, -30, 5, 5), {-50, -30, 5, 5}},
-        UprightCase{"HugeIsClampedToTheCoordinateRange", Rectangle(-1e6f, -1e6f, 1e6f, 1e6f),
+        UprightCase{"HugeIsClampedToTheCoordinateRange",
+                    Rectangle(-1e6f, -1e6f, 1e6f, 1e6f),
                     {-32768, -32768, 32767, 32767}},
         UprightCase{"Turned",
-                    {{50, 0, 0, 0, 1}, {100, 50, 1, 0, 1}, {50, 100, 1, 1, 1},
-                     {50, 0, 0, 0, 1}, {50, 100, 1, 1, 1}, {0, 50, 0, 1, 1}},
+                    {{50, 0, 0, 0, 1},
+                     {100, 50, 1, 0, 1},
+                     {50, 100, 1, 1, 1},
+                     {50, 0, 0, 0, 1},
+                     {50, 100, 1, 1, 1},
+                     {0, 50, 0, 1, 1}},
                     {}},
-        UprightCase{"HalfOfIt", {Rectangle(0, 0, 10, 10)[0], Rectangle(0, 0, 10, 10)[1],
-                                 Rectangle(0, 0, 10, 10)[2]},
-                    {}},
+        UprightCase{
+            "HalfOfIt",
+            {Rectangle(0, 0, 10, 10)[0], Rectangle(0, 0, 10, 10)[1], Rectangle(0, 0, 10, 10)[2]},
+            {}},
         UprightCase{"TwoApart", Concat(Rectangle(0, 0, 10, 10), Rectangle(20, 0, 30, 10)), {}},
-        UprightCase{"Flat", Rectangle(0, 5, 10, 5), {}},
-        UprightCase{"Nothing", {}, {}}),
+        UprightCase{"Flat", Rectangle(0, 5, 10, 5), {}}, UprightCase{"Nothing", {}, {}}),
     [](const testing::TestParamInfo<UprightCase> &info) { return info.param.name; });
 
 TEST(RectTest, IntersectAndEmpty)

@@ -100,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RawKeyTest, TheSpaceCodeIsSentAsSpace)
 {
     SyntheticInput out[2];
-    ASSERT_EQ(qmx::ToSynthetic(Message(IDCMP_RAWKEY, (uint16)(RAWKEY_SPACE | (uint16)IECODE_UP_PREFIX)), 0, 0, out), 1);
+    ASSERT_EQ(
+        qmx::ToSynthetic(Message(IDCMP_RAWKEY, (uint16)(RAWKEY_SPACE | (uint16)IECODE_UP_PREFIX)),
+                         0, 0, out),
+        1);
     EXPECT_EQ(out[0].keysym, (unsigned long)XK_space);
     EXPECT_FALSE(out[0].press);
 }
@@ -152,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CharCase{"Space", ' ', XK_space, 0}, CharCase{"LowerR", 'r', XK_r, 0},
                     CharCase{"UpperR", 'R', XK_R, 0}, CharCase{"Tilde", '~', XK_asciitilde, 0},
                     CharCase{"NoBreakSpace", 0xA0, XK_nobreakspace, 0},
-                    CharCase{"Eacute", 0xE9, XK_eacute, 0}, CharCase{"Ydiaeresis", 0xFF, XK_ydiaeresis, 0},
+                    CharCase{"Eacute", 0xE9, XK_eacute, 0},
+                    CharCase{"Ydiaeresis", 0xFF, XK_ydiaeresis, 0},
                     CharCase{"ControlR", 0x12, XK_r, qmx::kControl},
                     CharCase{"ControlA", 0x01, XK_a, qmx::kControl}),
     [](const testing::TestParamInfo<CharCase> &info) { return info.param.name; });
@@ -181,8 +185,8 @@ TEST(CharacterTest, TheC1ControlsHaveNoKeyToSend)
 struct ButtonCase {
     std::string name;
     unsigned button;
-    uint16 code;   // of the press
-    bool notch;    // a wheel: a press alone, sent back as press and release
+    uint16 code;  // of the press
+    bool notch;   // a wheel: a press alone, sent back as press and release
 };
 
 void PrintTo(const ButtonCase &c, std::ostream *os) { *os << c.name; }
@@ -225,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest,
                                          ButtonCase{"WheelDown", 5, WHEELDOWN, true},
                                          ButtonCase{"WheelLeft", 6, WHEELLEFT, true},
                                          ButtonCase{"WheelRight", 7, WHEELRIGHT, true}),
-                         [](const testing::TestParamInfo<ButtonCase> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ButtonCase> &info) {
+                             return info.param.name;
+                         });
 
 TEST(ButtonTest, OtherButtonsGiveNothing)
 {
@@ -241,7 +247,8 @@ TEST(ButtonTest, OtherButtonsGiveNothing)
 TEST(MotionTest, AMoveIsOneMotionAtThePoint)
 {
     SyntheticInput out[2];
-    ASSERT_EQ(qmx::ToSynthetic(Message(IDCMP_MOUSEMOVE, 0, IEQUALIFIER_LEFTBUTTON), -5, 40, out), 1);
+    ASSERT_EQ(qmx::ToSynthetic(Message(IDCMP_MOUSEMOVE, 0, IEQUALIFIER_LEFTBUTTON), -5, 40, out),
+              1);
     EXPECT_EQ(out[0].kind, Kind::Motion);
     EXPECT_EQ(out[0].x, -5);
     EXPECT_EQ(out[0].y, 40);
@@ -259,8 +266,8 @@ TEST(MotionTest, MessagesWithoutAnXCounterpartGiveNothing)
 
 struct QualifierCase {
     std::string name;
-    unsigned state;     // X's
-    uint16 qualifier;   // the message's
+    unsigned state;    // X's
+    uint16 qualifier;  // the message's
 };
 
 void PrintTo(const QualifierCase &c, std::ostream *os) { *os << c.name; }
@@ -278,7 +285,8 @@ TEST_P(QualifierTest, GoesThereAndBack)
 
 INSTANTIATE_TEST_SUITE_P(
     States, QualifierTest,
-    testing::Values(QualifierCase{"None", 0, 0}, QualifierCase{"Shift", qmx::kShift, IEQUALIFIER_LSHIFT},
+    testing::Values(QualifierCase{"None", 0, 0},
+                    QualifierCase{"Shift", qmx::kShift, IEQUALIFIER_LSHIFT},
                     QualifierCase{"Lock", qmx::kLock, IEQUALIFIER_CAPSLOCK},
                     QualifierCase{"Control", qmx::kControl, IEQUALIFIER_CONTROL},
                     QualifierCase{"Alt", qmx::kAlt, IEQUALIFIER_LALT},
@@ -286,11 +294,13 @@ INSTANTIATE_TEST_SUITE_P(
                     QualifierCase{"Button1", qmx::kButton1, IEQUALIFIER_LEFTBUTTON},
                     QualifierCase{"Button2", qmx::kButton2, IEQUALIFIER_MIDBUTTON},
                     QualifierCase{"Button3", qmx::kButton3, IEQUALIFIER_RBUTTON},
-                    QualifierCase{"All", qmx::kShift | qmx::kLock | qmx::kControl | qmx::kAlt | qmx::kSuper |
-                                             qmx::kButton1 | qmx::kButton2 | qmx::kButton3,
+                    QualifierCase{"All",
+                                  qmx::kShift | qmx::kLock | qmx::kControl | qmx::kAlt |
+                                      qmx::kSuper | qmx::kButton1 | qmx::kButton2 | qmx::kButton3,
                                   IEQUALIFIER_LSHIFT | IEQUALIFIER_CAPSLOCK | IEQUALIFIER_CONTROL |
-                                      IEQUALIFIER_LALT | IEQUALIFIER_LCOMMAND | IEQUALIFIER_LEFTBUTTON |
-                                      IEQUALIFIER_MIDBUTTON | IEQUALIFIER_RBUTTON}),
+                                      IEQUALIFIER_LALT | IEQUALIFIER_LCOMMAND |
+                                      IEQUALIFIER_LEFTBUTTON | IEQUALIFIER_MIDBUTTON |
+                                      IEQUALIFIER_RBUTTON}),
     [](const testing::TestParamInfo<QualifierCase> &info) { return info.param.name; });
 
 // The right-hand modifiers arrive as the left ones: X tells them apart
@@ -298,10 +308,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QualifierTest, RightHandQualifiersGoBackAsTheirModifier)
 {
     SyntheticInput out[2];
-    ASSERT_EQ(qmx::ToSynthetic(Message(IDCMP_MOUSEMOVE, 0,
-                                       IEQUALIFIER_RSHIFT | IEQUALIFIER_RALT | IEQUALIFIER_RCOMMAND),
-                               0, 0, out),
-              1);
+    ASSERT_EQ(
+        qmx::ToSynthetic(Message(IDCMP_MOUSEMOVE, 0,
+                                 IEQUALIFIER_RSHIFT | IEQUALIFIER_RALT | IEQUALIFIER_RCOMMAND),
+                         0, 0, out),
+        1);
     EXPECT_EQ(out[0].state, (unsigned)(qmx::kShift | qmx::kAlt | qmx::kSuper));
 }
 

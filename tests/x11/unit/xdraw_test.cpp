@@ -52,7 +52,8 @@ struct Server {
     {
         return [this](DrawerKind kind) -> std::unique_ptr<qmx::Drawer> {
             made.push_back(KindName(kind));
-            if ((kind == DrawerKind::Shared && !shm) || (kind == DrawerKind::Render && !render)) return nullptr;
+            if ((kind == DrawerKind::Shared && !shm) || (kind == DrawerKind::Render && !render))
+                return nullptr;
             return std::make_unique<LoggingDrawer>(KindName(kind), &log);
         };
     }
@@ -60,8 +61,8 @@ struct Server {
 
 struct ChoiceCase {
     std::string name;
-    std::string path;  // QUADMIRROR_DRAW
-    bool shm, render;  // what the server offers
+    std::string path;    // QUADMIRROR_DRAW
+    bool shm, render;    // what the server offers
     std::string chosen;  // "both": RENDER and shared memory, frame by frame
 };
 
@@ -73,10 +74,10 @@ class DrawerChoiceTest : public testing::TestWithParam<ChoiceCase> {};
 std::vector<raster::TexVertex> Quad(bool turned)
 {
     if (!turned)
-        return {{0, 0, 10, 20, 1},   {100, 0, 110, 20, 1}, {100, 50, 110, 70, 1},
-                {0, 0, 10, 20, 1},   {100, 50, 110, 70, 1}, {0, 50, 10, 70, 1}};
-    return {{0, 0, 20, 10, 1},   {100, 0, 20, 110, 1}, {100, 50, 70, 110, 1},
-            {0, 0, 20, 10, 1},   {100, 50, 70, 110, 1}, {0, 50, 70, 10, 1}};
+        return {{0, 0, 10, 20, 1}, {100, 0, 110, 20, 1},  {100, 50, 110, 70, 1},
+                {0, 0, 10, 20, 1}, {100, 50, 110, 70, 1}, {0, 50, 10, 70, 1}};
+    return {{0, 0, 20, 10, 1}, {100, 0, 20, 110, 1},  {100, 50, 70, 110, 1},
+            {0, 0, 20, 10, 1}, {100, 50, 70, 110, 1}, {0, 50, 70, 10, 1}};
 }
 
 std::vector<raster::TexVertex> FirstTriangle(std::vector<raster::TexVertex> v)
@@ -153,9 +154,9 @@ TEST(DrawerChoiceTest, BothAtOnceFillThroughSharedMemoryAheadOfRendersPicture)
     drawer->Finish();
     drawer->Present();
     drawer->Forget(1);
-    EXPECT_EQ(server.log, (std::vector<std::string>{"shm fill", "shm present", "render composite", "shm fill",
-                                                     "shm composite", "shm finish", "shm present", "shm forget",
-                                                     "render forget"}));
+    EXPECT_EQ(server.log, (std::vector<std::string>{"shm fill", "shm present", "render composite",
+                                                    "shm fill", "shm composite", "shm finish",
+                                                    "shm present", "shm forget", "render forget"}));
 }
 
 struct JobCase {
@@ -178,26 +179,37 @@ const float kNaN = __builtin_nanf("");
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, UnturnedJobTest,
-    testing::Values(
-        JobCase{"AStretchedRectangle", Quad(false), true},
-        JobCase{"ATurnedOne", Quad(true), false},
-        JobCase{"OneTriangleOfIt", FirstTriangle(Quad(false)), false},
-        JobCase{"NoTriangle", {}, false},
-        JobCase{"Mirrored",
-                {{0, 0, 110, 20, 1}, {100, 0, 10, 20, 1}, {100, 50, 10, 70, 1},
-                 {0, 0, 110, 20, 1}, {100, 50, 10, 70, 1}, {0, 50, 110, 70, 1}},
-                false},
-        JobCase{"TwoMaps",
-                {{0, 0, 10, 20, 1}, {100, 0, 110, 20, 1}, {100, 50, 110, 70, 1},
-                 {0, 0, 10, 20, 1}, {100, 50, 210, 70, 1}, {0, 50, 10, 70, 1}},
-                false},
-        JobCase{"AFlatTriangle",
-                {{0, 0, 10, 20, 1}, {100, 0, 110, 20, 1}, {50, 0, 60, 20, 1}},
-                false},
-        JobCase{"NotANumber",
-                {{0, 0, 10, 20, 1}, {100, 0, 110, 20, 1}, {100, 50, 110, kNaN, 1},
-                 {0, 0, 10, 20, 1}, {100, 50, 110, 70, 1}, {0, 50, 10, 70, 1}},
-                false}),
+    testing::Values(JobCase{"AStretchedRectangle", Quad(false), true},
+                    JobCase{"ATurnedOne", Quad(true), false},
+                    JobCase{"OneTriangleOfIt", FirstTriangle(Quad(false)), false},
+                    JobCase{"NoTriangle", {}, false},
+                    JobCase{"Mirrored",
+                            {{0, 0, 110, 20, 1},
+                             {100, 0, 10, 20, 1},
+                             {100, 50, 10, 70, 1},
+                             {0, 0, 110, 20, 1},
+                             {100, 50, 10, 70, 1},
+                             {0, 50, 110, 70, 1}},
+                            false},
+                    JobCase{"TwoMaps",
+                            {{0, 0, 10, 20, 1},
+                             {100, 0, 110, 20, 1},
+                             {100, 50, 110, 70, 1},
+                             {0, 0, 10, 20, 1},
+                             {100, 50, 210, 70, 1},
+                             {0, 50, 10, 70, 1}},
+                            false},
+                    JobCase{"AFlatTriangle",
+                            {{0, 0, 10, 20, 1}, {100, 0, 110, 20, 1}, {50, 0, 60, 20, 1}},
+                            false},
+                    JobCase{"NotANumber",
+                            {{0, 0, 10, 20, 1},
+                             {100, 0, 110, 20, 1},
+                             {100, 50, 110, kNaN, 1},
+                             {0, 0, 10, 20, 1},
+                             {100, 50, 110, 70, 1},
+                             {0, 50, 10, 70, 1}},
+                            false}),
     [](const testing::TestParamInfo<JobCase> &info) { return info.param.name; });
 
 }  // namespace
