@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The X11 platform's build and its tests under a real X server need these too.
-bash tools/deps.sh libx11-dev libxrender-dev libxext-dev xvfb xauth openbox x11-utils xdotool \
-  x11-apps feh dpkg-dev libxi-dev libxtst-dev xterm xinput python3-gi gir1.2-gtk-3.0 python3-pyqt5
+bash tools/deps.sh libx11-dev libxrender-dev libxext-dev libxi-dev libxtst-dev libxcomposite-dev \
+  libxdamage-dev libxfixes-dev xvfb xauth openbox x11-utils xdotool x11-apps feh xterm xinput picom \
+  python3-gi gir1.2-gtk-3.0 python3-pyqt5 dpkg-dev
 build=${1:-build}
 shift || true
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

@@ -1,15 +1,19 @@
-// Frame rates under Xvfb on a 3840x1200 screen: quadmirror at Skip 0
+// Frame rates under Xvfb on a 5800x2160 screen: quadmirror at Skip 0
 // mirroring a 1920x1080 window beside it, and a bare loop of bilinear
-// XRenderComposite from the root into a window of the mirror's size (the
-// yardstick), at 0, 45 and 90 degrees, for 640x480 and 1920x1080 mirrors.
+// XRenderComposite from that window's own pixmap (what quadmirror reads)
+// into a window of the mirror's size, then XSync (the yardstick), at 0, 45
+// and 90 degrees, for 640x480, 1920x1080 and 3840x2160 mirrors.  The
+// source is still, so quadmirror runs with QUADMIRROR_DAMAGE=0: every
+// frame is drawn and sent, none skipped as unchanged.
 //
 // Build: bench_x11 from this file with tests/x11/process.cpp and
 // tests/x11/xsession.cpp (tests/x11 on the include path), linked with
-// Xlib, Xrender, threads and Google Benchmark.
+// Xlib, Xrender, Xcomposite, threads and Google Benchmark.
 // Run:   bench_x11 [--benchmark_filter=...]   (QM_BENCH_SECONDS=5 per run,
 //        QUADMIRROR=path/to/quadmirror when it is not beside bench_x11)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xrender.h>
 #include <benchmark/benchmark.h>
 
@@ -28,7 +32,7 @@
 
 namespace {
 
-constexpr int kScreenW = 3840, kScreenH = 1200;
+constexpr int kScreenW = 5800, kScreenH = 2160;
 constexpr int kSourceW = 1920, kSourceH = 1080;
 const char *const kSourceName = "qm-bench-source";
 
@@ -36,6 +40,7 @@ std::string g_quadmirror;
 std::unique_ptr<qmtest::XSession> g_session;
 Display *g_dpy = nullptr;
 ::Window g_source = 0;
+Pixmap g_sourcePixmap = 0;  // the source window's own pixels
 
 double Seconds()
 {
@@ -116,10 +121,7 @@ void BareRender(benchmark::State &state, int w, int h, double angle)
     const int screen = DefaultScreen(g_dpy);
     const ::Window win = MakeWindow(kSourceW + 1, 0, w, h, "qm-bench-bare", false);
     XRenderPictFormat *format = XRenderFindVisualFormat(g_dpy, DefaultVisual(g_dpy, screen));
-    XRenderPictureAttributes attrs{};
-    attrs.subwindow_mode = IncludeInferiors;
-    const Picture src =
-        XRenderCreatePicture(g_dpy, RootWindow(g_dpy, screen), format, CPSubwindowMode, &attrs);
+    const Picture src = XRenderCreatePicture(g_dpy, g_sourcePixmap, format, 0, nullptr);
     const Picture dst = XRenderCreatePicture(g_dpy, win, format, 0, nullptr);
     XTransform t = FitTransform(angle, w, h);
     XRenderSetPictureTransform(g_dpy, src, &t);
@@ -167,6 +169,7 @@ void Quadmirror(benchmark::State &state, int w, int h, int angle, const std::str
     for (auto _ : state) {
         qmtest::Env env = g_session->ClientEnv();
         env.set.push_back({"QUADMIRROR_STATS", "1"});
+        env.set.push_back({"QUADMIRROR_DAMAGE", "0"});
         if (!path.empty()) env.set.push_back({"QUADMIRROR_DRAW", path});
         qmtest::Child qm(
             {g_quadmirror, std::to_string(w), std::to_string(h), std::to_string(angle), "0"}, env,
@@ -204,19 +207,28 @@ void Quadmirror(benchmark::State &state, int w, int h, int angle, const std::str
         qm.Stop();
         qm.Drain();
         const std::string err = qm.Err();
-        const std::size_t at = err.find("quadmirror stats:");
-        unsigned long frames = 0;
+        // The last line is the whole run's.
+        const std::size_t at = err.rfind("quadmirror stats:");
+        unsigned long frames = 0, dropped = 0, sent = 0, kept = 0;
         double seconds = 0, fps = 0;
+        int threads = 0;
         char drawn[32] = "";
         if (at == std::string::npos ||
             std::sscanf(err.c_str() + at,
-                        "quadmirror stats: frames %lu seconds %lf fps %lf path %31s", &frames,
-                        &seconds, &fps, drawn) != 4) {
+                        "quadmirror stats: frames %lu seconds %lf fps %lf path %31s dropped %lu "
+                        "sent %lu kept %lu "
+                        "threads %d",
+                        &frames, &seconds, &fps, drawn, &dropped, &sent, &kept, &threads) != 8) {
             state.SkipWithError("quadmirror printed no frame count");
+            return;
+        }
+        if (kept != 0) {
+            state.SkipWithError("quadmirror skipped frames as unchanged");
             return;
         }
         state.SetIterationTime(seconds);
         state.counters["fps"] = fps;
+        state.counters["threads"] = threads;
         state.SetLabel(drawn);
     }
 }
@@ -243,8 +255,11 @@ int main(int argc, char **argv)
     if (!g_dpy) return 1;
     g_source = MakeWindow(0, 0, kSourceW, kSourceH, kSourceName, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XCompositeRedirectWindow(g_dpy, g_source, CompositeRedirectAutomatic);
+    g_sourcePixmap = XCompositeNameWindowPixmap(g_dpy, g_source);
+    XSync(g_dpy, False);
 
-    const int sizes[2][2] = {{640, 480}, {1920, 1080}};
+    const int sizes[3][2] = {{640, 480}, {1920, 1080}, {3840, 2160}};
     for (const auto &size : sizes) {
         for (int angle : {0, 45, 90}) {
             const std::string tag = std::to_string(size[0]) + "x" + std::to_string(size[1]) + "/" +

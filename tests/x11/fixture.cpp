@@ -54,13 +54,15 @@ Picture TestPattern(int width, int height)
 }
 
 std::optional<WindowId> ShowPicture(XSession &session, const std::string &title, int x, int y,
-                                    int width, int height)
+                                    int width, int height, bool menus)
 {
     const std::filesystem::path file = session.Dir() / "pattern.png";
     if (!WritePng(file, TestPattern(width, height))) return std::nullopt;
     const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" +
                                  std::to_string(x) + "+" + std::to_string(y);
-    session.Start({"feh", "--no-menus", "--title", title, "--geometry", geometry, file.string()});
+    std::vector<std::string> argv{"feh", "--title", title, "--geometry", geometry, file.string()};
+    if (!menus) argv.insert(argv.begin() + 1, "--no-menus");
+    session.Start(argv);
     // By class: a title outside ASCII defeats xdotool's name search.
     return XTools(session).FindClass("feh");
 }
@@ -165,6 +167,7 @@ Fit FitFor(double angle, Rect mirror)
 
 uint32_t Bilinear(const Picture &shot, Rect src, double sx, double sy)
 {
+    // src: where the source lies on shot.
     const double u = sx - 0.5, v = sy - 0.5;
     const int x0 = (int)std::floor(u), y0 = (int)std::floor(v);
     const double fx = u - x0, fy = v - y0;
@@ -196,7 +199,10 @@ void MirrorToSource(double angle, Rect source, Rect mirror, double mx, double my
     *sy = (uy + 0.5) * source.h;
 }
 
-TurnedCheck CheckTurned(const Picture &shot, Rect source, Rect mirror, double angle, int tolerance)
+namespace {
+
+TurnedCheck Check(const Picture &shot, const Picture &from, Rect source, Rect mirror, double angle,
+                  int tolerance)
 {
     TurnedCheck check;
     const double margin = 2;
@@ -210,7 +216,7 @@ TurnedCheck CheckTurned(const Picture &shot, Rect source, Rect mirror, double an
                 sx < -margin || sy < -margin || sx > source.w + margin || sy > source.h + margin;
             if (!inside && !outside) continue;
             const uint32_t got = shot.At(mirror.x + i, mirror.y + j);
-            const uint32_t want = inside ? Bilinear(shot, source, sx, sy) : 0;
+            const uint32_t want = inside ? Bilinear(from, source, sx, sy) : 0;
             (inside ? check.shown : check.cleared)++;
             if (ChannelDistance(got, want) <= tolerance) continue;
             if (check.wrong++ == 0) {
@@ -223,6 +229,19 @@ TurnedCheck CheckTurned(const Picture &shot, Rect source, Rect mirror, double an
         }
     }
     return check;
+}
+
+}  // namespace
+
+TurnedCheck CheckTurned(const Picture &shot, Rect source, Rect mirror, double angle, int tolerance)
+{
+    return Check(shot, shot, source, mirror, angle, tolerance);
+}
+
+TurnedCheck CheckTurnedFrom(const Picture &shot, const Picture &source, Rect mirror, double angle,
+                            int tolerance)
+{
+    return Check(shot, source, Rect{0, 0, source.width, source.height}, mirror, angle, tolerance);
 }
 
 }  // namespace qmtest

@@ -48,8 +48,9 @@ std::optional<Status> ParseStatus(const std::string &latin1);
 // the given title;
 // the pattern's red runs with x, green with y, blue in 24-pixel squares.
 Picture TestPattern(int width, int height);
+// menus: feh opens its menu on the right button.
 std::optional<WindowId> ShowPicture(XSession &session, const std::string &title, int x, int y,
-                                    int width, int height);
+                                    int width, int height, bool menus = false);
 
 // One run of quadmirror with its stdout and stderr collected.
 class MirrorRun {
@@ -88,6 +89,10 @@ struct TurnedCheck {
     std::string firstWrong;
 };
 TurnedCheck CheckTurned(const Picture &shot, Rect source, Rect mirror, double angle, int tolerance);
+// The same against a picture known beforehand (what the source window
+// shows, whatever lies over it on the screen).
+TurnedCheck CheckTurnedFrom(const Picture &shot, const Picture &source, Rect mirror, double angle,
+                            int tolerance);
 
 // Where a point of the mirror's inner area lands in the source's client
 // area under the inverse of that fit.

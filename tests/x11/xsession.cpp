@@ -49,12 +49,14 @@ XSession::XSession(const ServerOptions &options)
     }
     dir_ = pattern;
     if (!StartServer(options)) return;
-    if (options.windowManager) StartManager();
+    if (options.windowManager && !StartManager()) return;
+    if (options.compositor) StartCompositor();
 }
 
 XSession::~XSession()
 {
     clients_.clear();
+    compositor_.reset();
     manager_.reset();
     server_.reset();
     std::error_code ignored;
@@ -68,10 +70,18 @@ bool XSession::StartServer(const ServerOptions &o)
     // The server picks a free display itself and names it on stdout: the
     // number then belongs to the server this test started, never to another.
     const std::string screen = std::to_string(o.width) + "x" + std::to_string(o.height) + "x24";
-    std::vector<std::string> argv{"Xvfb",      "-displayfd", "1",
-                                  "-screen",   "0",          screen,
-                                  "-nolisten", "tcp",        o.render ? "+extension" : "-extension",
-                                  "RENDER"};
+    std::vector<std::string> argv{"Xvfb",
+                                  "-displayfd",
+                                  "1",
+                                  "-screen",
+                                  "0",
+                                  screen,
+                                  "-nolisten",
+                                  "tcp",
+                                  o.render ? "+extension" : "-extension",
+                                  "RENDER",
+                                  o.composite ? "+extension" : "-extension",
+                                  "Composite"};
     server_ = std::make_unique<Child>(argv, Env{}, true);
     if (!server_->Started() || !server_->WaitForOut("\n", Seconds(30))) {
         why_ = "Xvfb did not start: " + (server_ ? server_->Err() : std::string());
@@ -85,7 +95,9 @@ bool XSession::StartServer(const ServerOptions &o)
         server_.reset();
         return false;
     }
-    display_ = ":" + std::to_string(std::atoi(out.c_str() + digits));
+    // Appended, not concatenated: GCC 12 sees a false overlap in ":" + s at -O3.
+    display_ = ":";
+    display_ += std::to_string(std::atoi(out.c_str() + digits));
     return true;
 }
 
@@ -107,6 +119,24 @@ bool XSession::StartManager()
     return true;
 }
 
+bool XSession::StartCompositor()
+{
+    // No configuration: no shadows, no fading, every window drawn as it is.
+    const fs::path config = dir_ / "picom.conf", pid = dir_ / "picom.pid";
+    std::ofstream(config) << "";
+    compositor_ = std::make_unique<Child>(
+        std::vector<std::string>{"picom", "--backend", "xrender", "--config", config.string(),
+                                 "--write-pid-path", pid.string()},
+        ClientEnv(), true);
+    // It writes its pid once it has redirected the screen.
+    const bool up = Poll(Seconds(15), [&] { return !compositor_->Running() || fs::exists(pid); });
+    if (!up || !compositor_->Running()) {
+        why_ = "picom did not start: " + compositor_->Err();
+        return false;
+    }
+    return true;
+}
+
 Child &XSession::Start(const std::vector<std::string> &argv, bool capture)
 {
     clients_.push_back(std::make_unique<Child>(argv, ClientEnv(), capture));
@@ -122,7 +152,7 @@ std::vector<std::string> MissingTools()
 {
     std::vector<std::string> missing;
     for (const char *tool : {"Xvfb", "openbox", "xdpyinfo", "xprop", "xwininfo", "xdotool", "xwd",
-                             "xev", "feh", "xterm", "xeyes", "xcalc", "xinput"})
+                             "xev", "feh", "xterm", "xeyes", "xcalc", "xinput", "picom"})
         if (!OnPath(tool)) missing.push_back(tool);
     return missing;
 }

@@ -16,6 +16,8 @@ struct ServerOptions {
     int width = 1280, height = 800;
     bool render = true;
     bool windowManager = true;
+    bool composite = true;    // the server's Composite extension
+    bool compositor = false;  // picom with its xrender back end, after the manager
 };
 
 class XSession {
@@ -42,12 +44,14 @@ public:
 private:
     bool StartServer(const ServerOptions &options);
     bool StartManager();
+    bool StartCompositor();
 
     std::filesystem::path dir_;
     std::string display_;
     std::string why_;
     std::unique_ptr<Child> server_;
     std::unique_ptr<Child> manager_;
+    std::unique_ptr<Child> compositor_;
     std::vector<std::unique_ptr<Child>> clients_;
 };
 

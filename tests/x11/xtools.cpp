@@ -153,6 +153,16 @@ bool XTools::ResizeWindow(WindowId id, int w, int h) const
                std::to_string(h)});
 }
 
+bool XTools::Minimize(WindowId id) const
+{
+    return Do({"xdotool", "windowminimize", "--sync", std::to_string(id)});
+}
+
+bool XTools::Map(WindowId id) const
+{
+    return Do({"xdotool", "windowmap", "--sync", std::to_string(id)});
+}
+
 bool XTools::SetCardinals(WindowId id, const std::string &property,
                           const std::vector<int> &values) const
 {

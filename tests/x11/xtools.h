@@ -39,6 +39,9 @@ public:
     bool Click(int x, int y, int button = 1) const;
     bool MoveWindow(WindowId id, int x, int y) const;
     bool ResizeWindow(WindowId id, int w, int h) const;
+    // Iconified through the window manager; mapped again.
+    bool Minimize(WindowId id) const;
+    bool Map(WindowId id) const;
     // Sets a property of 32-bit numbers on a window.
     bool SetCardinals(WindowId id, const std::string &property,
                       const std::vector<int> &values) const;

@@ -18,6 +18,8 @@ public:
     Bands(const Bands &) = delete;
     Bands &operator=(const Bands &) = delete;
 
+    // The caller's thread and the helpers.
+    int Threads() const { return (int)workers_.size() + 1; }
     // Calls job(i) for every i in [0, count), spread over the threads, and
     // returns when all have returned.
     void Run(int count, const std::function<void(int)> &job);

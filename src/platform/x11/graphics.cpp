@@ -1,6 +1,7 @@
 // graphics and Picasso96API: compositing the screen into the program's own
 // windows, fills, and single pixels.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/shared/rect.h"
@@ -38,6 +39,42 @@ void Origin(const qmx::WindowRecord &r, int64_t *x, int64_t *y)
     const bool inner = r.own && r.gimmeZeroZero;
     *x = inner ? 0 : -(int64_t)r.window.BorderLeft;
     *y = inner ? 0 : -(int64_t)r.window.BorderTop;
+}
+
+// The rectangle of root pixels the triangles sample, when its edges are
+// whole pixels.
+bool ReadArea(const std::vector<raster::TexVertex> &v, qmx::Box *area)
+{
+    float s0 = v[0].s, s1 = v[0].s, t0 = v[0].t, t1 = v[0].t;
+    for (const raster::TexVertex &p : v) {
+        s0 = std::min(s0, p.s), s1 = std::max(s1, p.s);
+        t0 = std::min(t0, p.t), t1 = std::max(t1, p.t);
+    }
+    const float limit = 1 << 24;
+    for (float f : {s0, s1, t0, t1})
+        if (!(std::fabs(f) < limit) || f != std::floor(f)) return false;
+    *area = {(int)s0, (int)t0, (int)(s1 - s0), (int)(t1 - t0)};
+    return true;
+}
+
+// Whose pixels a read of area takes: the top-level window of another
+// program whose recorded client area is exactly that, the topmost of
+// several; 0 for the screen's.
+qmx::XWin SourceFor(qmx::Platform &p, const qmx::Box &area)
+{
+    constexpr int kMost = 16;
+    qmx::XWin equal[kMost];
+    int count = 0;
+    for (const struct Window *w = p.screen.FirstWindow; w; w = w->NextWindow) {
+        const auto *r = static_cast<const qmx::WindowRecord *>(w->Platform);
+        if (!r || r->own || r->closed) continue;
+        const qmx::Box inner = r->Inner();
+        if (inner.x == area.x && inner.y == area.y && inner.w == area.w && inner.h == area.h &&
+            count < kMost)
+            equal[count++] = r->xwin;
+    }
+    if (count <= 1) return count ? equal[0] : 0;
+    return p.sources->Topmost(equal, count);
 }
 
 }  // namespace
@@ -94,12 +131,18 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     const std::size_t count = (std::size_t)triangles * 3;
     p.vertices.resize(count);
     std::memcpy(p.vertices.data(), array, count * sizeof(raster::TexVertex));
+    qmx::Box read;
+    const bool whole = ReadArea(p.vertices, &read) && read.w > 0 && read.h > 0;
+    const qmx::SourceView from = p.sources->Read(whole ? SourceFor(p, read) : 0, read);
     for (raster::TexVertex &v : p.vertices) {
         v.x -= (float)inner.x;
         v.y -= (float)inner.y;
+        v.s -= (float)from.x;
+        v.t -= (float)from.y;
     }
     qmx::CompositeJob job;
     job.window = w->xwin;
+    job.source = from;
     job.width = inner.w;
     job.height = inner.h;
     job.vertices = p.vertices.data();

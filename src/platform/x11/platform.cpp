@@ -1,6 +1,7 @@
 #include "platform/x11/platform.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/shared/libnames.h"
 
@@ -39,7 +40,17 @@ Platform::Platform(std::unique_ptr<Conn> c) : conn(std::move(c))
     tracker = std::make_unique<Tracker>(*conn, screen, intuition, screenBitmap);
     tracker->Start();
     const char *path = std::getenv("QUADMIRROR_DRAW");
-    drawer = MakeDrawer(*conn, path ? path : "");
+    // QUADMIRROR_DAMAGE=0 takes every source as changed (for measuring).
+    const char *damage = std::getenv("QUADMIRROR_DAMAGE");
+    sources = std::make_unique<SourceReader>(*conn, !(damage && std::strcmp(damage, "0") == 0));
+    std::unique_ptr<Drawer> inner = MakeDrawer(*conn, path ? path : "");
+    if (inner) {
+        auto unchanged = std::make_unique<UnchangedFrames>(std::move(inner));
+        frames = unchanged.get();
+        drawer = std::move(unchanged);
+    }
+    const char *want = std::getenv("QUADMIRROR_STATS");
+    stats.wanted = want && std::strcmp(want, "1") == 0;
     injector = std::make_unique<Injector>(*conn, std::getenv("QUADMIRROR_INPUT"));
 }
 
@@ -53,7 +64,9 @@ Platform::~Platform()
             Empty(r.port, pool);
         });
     }
+    frames = nullptr;
     drawer.reset();
+    sources.reset();
     tracker.reset();
 }
 

@@ -11,13 +11,17 @@
 #include "platform/x11/tracker.h"
 #include "platform/x11/xdraw.h"
 #include "platform/x11/xinject.h"
+#include "platform/x11/xsource.h"
+#include "platform/x11/xunchanged.h"
 
 namespace qmx {
 
 struct Stats {
-    unsigned long frames = 0;   // composites drawn
+    unsigned long frames = 0;   // composites asked for
     unsigned long dropped = 0;  // input lost to a full pool
     std::chrono::steady_clock::time_point first, last;
+    bool wanted = false;  // QUADMIRROR_STATS=1: a line each second and at the end
+    std::chrono::steady_clock::time_point printed;
 };
 
 struct OwnedInterface {
@@ -52,15 +56,22 @@ struct Platform {
     struct BitMap screenBitmap {};
     MessagePool pool{nullptr};
     std::unique_ptr<Tracker> tracker;
+    std::unique_ptr<SourceReader> sources;
     std::unique_ptr<Drawer> drawer;
     std::unique_ptr<Injector> injector;
     bool closeAsked = false;                  // a signal's close request went to the program
+    UnchangedFrames *frames = nullptr;        // the drawer, seen as what it is
     std::vector<raster::TexVertex> vertices;  // reused by every composite
     Stats stats;
 };
 
 // Reached by the interfaces' member functions.
 extern Platform *g_platform;
+
+// The statistics line on stderr, when asked for.
+void PrintStats(const Platform &p);
+// Once a second at most.
+void PrintStatsNow(Platform &p);
 
 // Hands an input message to the window's port, or merges a mouse move into
 // one still waiting there.

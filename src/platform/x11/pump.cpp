@@ -85,6 +85,8 @@ void Platform::Pump()
     while (PeekEvent(*conn, e)) {
         if (pool.Full() && WantsMessage(e)) break;
         NextEvent(*conn, e);
+        if (sources) sources->OnEvent(e);
+        if (frames) frames->OnEvent(e);
         WindowRecord *w = tracker->Live(e.window);
         if (IsInput(e.kind)) {
             if (w && w->own && !w->vanished) Input(*this, *w, e);
@@ -99,6 +101,7 @@ void Platform::Pump()
         tracker->OnEvent(e);
     }
     tracker->Settle([&](WindowRecord &w) { Post(*this, w, IDCMP_NEWSIZE, 0, 0); });
+    PrintStatsNow(*this);
 }
 
 void Platform::Wait(int32 ticks)

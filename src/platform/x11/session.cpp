@@ -10,23 +10,6 @@
 
 namespace qmx {
 
-namespace {
-
-void PrintStats(const Platform &p)
-{
-    const char *want = std::getenv("QUADMIRROR_STATS");
-    if (!want || std::strcmp(want, "1") != 0) return;
-    const double seconds = std::chrono::duration<double>(p.stats.last - p.stats.first).count();
-    const double fps =
-        p.stats.frames > 1 && seconds > 0 ? (double)(p.stats.frames - 1) / seconds : 0;
-    std::fprintf(
-        stderr, "quadmirror stats: frames %lu seconds %.3f fps %.2f path %s dropped %lu input %s\n",
-        p.stats.frames, seconds, fps, p.drawer ? p.drawer->Name() : "none", p.stats.dropped,
-        p.injector ? Injector::Name(p.injector->Used()) : "none");
-}
-
-}  // namespace
-
 Session::Session()
 {
     // A server that dies mid-write must end in the lost-connection line,

@@ -1,4 +1,6 @@
 // Opening the display, its atoms, and the error handlers.
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xrender.h>
 #include <unistd.h>
 
@@ -93,6 +95,20 @@ void InternAtoms(Display *dpy, Atoms &a)
     for (int i = 0; i < count; i++) *names[i].atom = atoms[i];
 }
 
+// Composite 0.2 names window pixmaps; Damage says when they change.
+void FindExtensions(XState &x)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (XCompositeQueryExtension(x.dpy, &event, &error)) {
+        major = 0, minor = 2;
+        x.composite = XCompositeQueryVersion(x.dpy, &major, &minor) && (major > 0 || minor >= 2);
+    }
+    if (XDamageQueryExtension(x.dpy, &event, &error)) {
+        major = 1, minor = 1;
+        if (XDamageQueryVersion(x.dpy, &major, &minor)) x.damageEvent = event;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Conn> Conn::Open(std::string *why)
@@ -120,6 +136,7 @@ std::unique_ptr<Conn> Conn::Open(std::string *why)
     x->width = DisplayWidth(dpy, x->screen);
     x->height = DisplayHeight(dpy, x->screen);
     InternAtoms(dpy, x->atoms);
+    FindExtensions(*x);
     return std::unique_ptr<Conn>(new Conn(std::move(x)));
 }
 

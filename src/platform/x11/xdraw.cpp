@@ -10,7 +10,8 @@ namespace {
 // Measured under Xvfb (bench/x11): with any turn, fetching the pixels,
 // drawing here and sending them back through shared memory is two to four
 // times the server's bilinear RENDER; an unturned stretch is what RENDER
-// has fast code for, and there it wins, up to four times at 640x480.
+// has fast code for, and there it wins, up to four times at 640x480; an
+// unstretched one is a plain copy there.
 class BestOfBoth final : public Drawer {
 public:
     BestOfBoth(std::unique_ptr<Drawer> shared, std::unique_ptr<Drawer> render)
@@ -18,6 +19,7 @@ public:
     {}
 
     const char *Name() const override { return last_->Name(); }
+    int Threads() const override { return last_->Threads(); }
 
     bool Fill(XWin window, int width, int height, raster::Rect rect, uint32_t rgb) override
     {

@@ -1,4 +1,4 @@
-// Drawing into the program's own windows from the screen's pixels, behind
+// Drawing into the program's own windows from a source's pixels, behind
 // plain types.  Two ways: in the server with RENDER, or in this process
 // with pixels fetched and sent back through shared memory (or the
 // connection where shared memory cannot reach the server).
@@ -15,10 +15,23 @@
 
 namespace qmx {
 
+// The pixels a composite samples: the root, a window's pixmap, or a copy
+// of it with what lies over it.
+struct SourceView {
+    XWin drawable = 0;
+    unsigned long picture = 0;  // RENDER's picture of it
+    int width = 0, height = 0;  // the drawable's extent
+    int x = 0, y = 0;           // where its (0, 0) lies on the root
+    XWin id = 0;                // the window read, or the root
+    uint64_t version = 0;       // grows whenever its pixels may have changed
+};
+
 struct CompositeJob {
     XWin window = 0;
     int width = 0, height = 0;  // the window's client size as recorded
-    // x, y in the window's client coordinates; s, t in root coordinates.
+    SourceView source;
+    // x, y in the window's client coordinates; s, t in the source
+    // drawable's.
     const raster::TexVertex *vertices = nullptr;
     std::size_t count = 0;
     raster::Rect clip;  // client coordinates, within the size
@@ -29,6 +42,8 @@ class Drawer {
 public:
     virtual ~Drawer() = default;
     virtual const char *Name() const = 0;
+    // The threads its last composite was drawn on.
+    virtual int Threads() const { return 1; }
     // Fills rect (client coordinates, within width x height) with 0x00RRGGBB.
     // A fill goes out together with the window's next composite, or at the
     // next Present: a frame's clear and its picture then reach the screen

@@ -1,4 +1,4 @@
-// The client-side way: the source area fetched from the root, the triangles
+// The client-side way: the source area fetched from the source drawable, the triangles
 // drawn here by the software compositor in bands over a few threads, the
 // result sent to the window.
 #include <algorithm>
@@ -30,6 +30,11 @@ struct Target {
     PixelImage image;
     bool sending = false;  // a write the server may not have read yet
     raster::Rect unsent;   // filled here, not yet written
+    struct Fill {
+        raster::Rect rect;
+        uint32_t rgb;
+    };
+    std::vector<Fill> fills;  // not yet made in the picture
 };
 
 bool Empty(raster::Rect r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
@@ -42,7 +47,7 @@ raster::Rect Union(raster::Rect a, raster::Rect b)
 }
 
 // The source pixels the triangles reach, with a pixel more around for the
-// filter, within the root; never empty, so that positions off the screen
+// filter, within the drawable; never empty, so that positions beyond it
 // clamp to its nearest edge.
 raster::Rect SourceArea(const raster::TexVertex *v, std::size_t count, int rootW, int rootH)
 {
@@ -82,14 +87,15 @@ public:
     }
 
     const char *Name() const override { return shared_ ? "shm" : "image"; }
+    int Threads() const override { return bands_.Threads(); }
 
     bool Fill(XWin window, int width, int height, raster::Rect r, uint32_t rgb) override
     {
         DrawingScope scope(conn_);
         Target *t = TargetFor(window, width, height);
         if (!t) return false;
-        Settle(*t);
-        raster::FillRect(t->image.View(), r, rgb);
+        // Made with the next composite, over the threads it draws on.
+        t->fills.push_back({r, rgb});
         t->unsent = Union(t->unsent, r);
         return scope.Clean();
     }
@@ -100,12 +106,25 @@ public:
         Target *t = TargetFor(job.window, job.width, job.height);
         if (!t) return false;
         const raster::Rect area =
-            SourceArea(job.vertices, job.count, conn_.ScreenWidth(), conn_.ScreenHeight());
-        if (!source_.Resize(area.x1 - area.x0, area.y1 - area.y0)) return false;
-        // A fetch waits for its reply, so every earlier write has been read
-        // by the server by the time it returns.
-        if (!source_.ReadRoot(area.x0, area.y0)) return false;
-        t->sending = false;
+            SourceArea(job.vertices, job.count, job.source.width, job.source.height);
+        // The pixels fetched last time serve while the source has not
+        // changed (a still source being turned).
+        const bool fetched = read_.drawable == job.source.drawable &&
+                             read_.version == job.source.version && read_.area.x0 == area.x0 &&
+                             read_.area.y0 == area.y0 && read_.area.x1 == area.x1 &&
+                             read_.area.y1 == area.y1;
+        if (fetched) {
+            Settle(*t);
+        } else {
+            read_ = {};
+            if (!source_.Resize(area.x1 - area.x0, area.y1 - area.y0)) return false;
+            // A fetch waits for its reply, so every earlier write has been
+            // read by the server by the time it returns.
+            if (!source_.Read(job.source.drawable, area.x0, area.y0)) return false;
+            read_ = {job.source.drawable, job.source.version, area};
+            t->sending = false;
+        }
+        MakeFills(*t);
 
         local_.assign(job.vertices, job.vertices + job.count);
         for (raster::TexVertex &v : local_) {
@@ -126,6 +145,8 @@ public:
         for (auto &entry : targets_) {
             Target &t = *entry.second;
             if (Empty(t.unsent)) continue;
+            Settle(t);
+            MakeFills(t);
             t.image.Write(entry.first, gc_, t.unsent);
             t.unsent = {};
             t.sending = true;
@@ -170,6 +191,25 @@ private:
         t.sending = false;
     }
 
+    void MakeFills(Target &t)
+    {
+        const raster::Image dst = t.image.View();
+        for (const Target::Fill &f : t.fills) {
+            const long pixels = (long)(f.rect.x1 - f.rect.x0) * (f.rect.y1 - f.rect.y0);
+            const int rows = f.rect.y1 - f.rect.y0;
+            const int count = pixels < kBandedPixels ? 1 : (rows + kBandRows - 1) / kBandRows;
+            bands_.Run(count, [&](int i) {
+                raster::Rect band = f.rect;
+                if (count > 1) {
+                    band.y0 = f.rect.y0 + i * kBandRows;
+                    band.y1 = std::min(f.rect.y1, band.y0 + kBandRows);
+                }
+                raster::FillRect(dst, band, f.rgb);
+            });
+        }
+        t.fills.clear();
+    }
+
     void Draw(const raster::Image &dst, raster::Rect clip, bool bilinear)
     {
         raster::Image src = source_.View();
@@ -191,6 +231,11 @@ private:
     Conn &conn_;
     bool shared_;
     PixelImage source_;
+    struct Fetched {
+        XWin drawable = 0;
+        uint64_t version = 0;
+        raster::Rect area;
+    } read_;
     std::unordered_map<XWin, std::unique_ptr<Target>> targets_;
     std::vector<raster::TexVertex> local_;
     GC gc_ = nullptr;

@@ -1,4 +1,5 @@
-// The server-side way: RENDER samples the root through a picture transform.
+// The server-side way: RENDER samples the source through a picture
+// transform; an exact translation goes out as a plain copy.
 // Triangles that share one affine map (the two halves of a turned
 // rectangle) go out as one composite; an upright rectangle needs no mask.
 #include <X11/extensions/Xrender.h>
@@ -24,24 +25,33 @@ XFixed Fixed(double value)
     return (XFixed)std::clamp(std::round(value * 65536.0), -2147483647.0, 2147483647.0);
 }
 
+// Whole-pixel offsets, where the map is one.
+bool Translation(const Affine &m, int *dx, int *dy)
+{
+    const double tiny = 1e-9, whole = 1e-6;
+    if (std::fabs(m.a - 1) > tiny || std::fabs(m.e - 1) > tiny || std::fabs(m.b) > tiny ||
+        std::fabs(m.d) > tiny)
+        return false;
+    const double rx = std::round(m.c), ry = std::round(m.f);
+    if (std::fabs(m.c - rx) > whole || std::fabs(m.f - ry) > whole || std::fabs(rx) > 32767 ||
+        std::fabs(ry) > 32767)
+        return false;
+    *dx = (int)rx;
+    *dy = (int)ry;
+    return true;
+}
+
 class RenderDrawer final : public Drawer {
 public:
-    // windowFormat: the format of the windows' pictures, format but for a
-    // test of a refused frame.
-    RenderDrawer(Conn &conn, XRenderPictFormat *format, XRenderPictFormat *a8,
-                 XRenderPictFormat *windowFormat)
+    // windowFormat: the format of the windows' pictures, the screen's but for
+    // a test of a refused frame.
+    RenderDrawer(Conn &conn, XRenderPictFormat *a8, XRenderPictFormat *windowFormat)
         : conn_(conn), a8_(a8), windowFormat_(windowFormat)
-    {
-        XState &x = conn.X();
-        XRenderPictureAttributes attrs{};
-        attrs.subwindow_mode = IncludeInferiors;
-        root_ = XRenderCreatePicture(x.dpy, x.root, format, CPSubwindowMode, &attrs);
-    }
+    {}
     ~RenderDrawer() override
     {
         XState &x = conn_.X();
         for (auto &entry : pictures_) XRenderFreePicture(x.dpy, entry.second);
-        XRenderFreePicture(x.dpy, root_);
     }
 
     const char *Name() const override { return "render"; }
@@ -67,9 +77,16 @@ public:
         XRectangle clip{(short)job.clip.x0, (short)job.clip.y0,
                         (unsigned short)(job.clip.x1 - job.clip.x0),
                         (unsigned short)(job.clip.y1 - job.clip.y0)};
-        XRenderSetPictureClipRectangles(x.dpy, dst, 0, 0, &clip, 1);
-        XRenderSetPictureFilter(x.dpy, root_, job.bilinear ? FilterBilinear : FilterNearest,
-                                nullptr, 0);
+        // Sent only when it changes: at hundreds of frames a second every
+        // request counts.
+        Clip &kept = clips_[job.window];
+        if (!kept.set || kept.rect.x != clip.x || kept.rect.y != clip.y ||
+            kept.rect.width != clip.width || kept.rect.height != clip.height) {
+            XRenderSetPictureClipRectangles(x.dpy, dst, 0, 0, &clip, 1);
+            kept = {true, clip};
+        }
+        const Picture src = job.source.picture;
+        if (src != sampled_.picture) sampled_ = {src};
 
         const raster::TexVertex *v = job.vertices;
         std::size_t i = 0;
@@ -82,7 +99,7 @@ public:
             std::size_t end = i + 3;
             Affine next;
             while (end + 3 <= job.count && AffineOf(v + end, &next) && SameMap(map, next)) end += 3;
-            Draw(dst, map, v + i, end - i, job.clip);
+            Draw(src, dst, map, v + i, end - i, job.clip, job.bilinear);
             i = end;
         }
         // The server answers later; a refusal arriving then fails the next
@@ -95,6 +112,7 @@ public:
     void Forget(XWin window) override
     {
         std::erase_if(fills_, [&](const PendingFill &f) { return f.window == window; });
+        clips_.erase(window);
         auto it = pictures_.find(window);
         if (it == pictures_.end()) return;
         XRenderFreePicture(conn_.X().dpy, it->second);
@@ -118,6 +136,7 @@ private:
             XRenderPictureAttributes attrs{};
             attrs.clip_mask = None;
             XRenderChangePicture(x.dpy, dst, CPClipMask, &attrs);
+            clips_[f.window].set = false;
             XRenderColor color{(unsigned short)(((f.rgb >> 16) & 0xFF) * 257),
                                (unsigned short)(((f.rgb >> 8) & 0xFF) * 257),
                                (unsigned short)((f.rgb & 0xFF) * 257), 0xFFFF};
@@ -136,20 +155,36 @@ private:
     }
 
     // With the source offset equal to the destination's, the transform maps
-    // destination positions straight to root positions.
-    void Draw(Picture dst, const Affine &m, const raster::TexVertex *v, std::size_t count,
-              raster::Rect clip)
+    // destination positions straight to source positions.
+    void Draw(Picture src, Picture dst, const Affine &m, const raster::TexVertex *v,
+              std::size_t count, raster::Rect clip, bool bilinear)
     {
         XState &x = conn_.X();
-        XTransform t{{{Fixed(m.a), Fixed(m.b), Fixed(m.c)},
-                      {Fixed(m.d), Fixed(m.e), Fixed(m.f)},
-                      {0, 0, XDoubleToFixed(1)}}};
-        XRenderSetPictureTransform(x.dpy, root_, &t);
-
         const raster::Rect upright = Intersect(UprightRect(v, count), clip);
-        if (upright.x0 < upright.x1 && upright.y0 < upright.y1) {
-            XRenderComposite(x.dpy, PictOpSrc, root_, None, dst, upright.x0, upright.y0, 0, 0,
-                             upright.x0, upright.y0, (unsigned)(upright.x1 - upright.x0),
+        const bool rect = upright.x0 < upright.x1 && upright.y0 < upright.y1;
+        int dx = 0, dy = 0;
+        // Every sample then falls on a pixel's centre: no filter, no
+        // transform, the server's plain copy.
+        const bool copy = rect && Translation(m, &dx, &dy);
+        XTransform t{{{Fixed(copy ? 1 : m.a), Fixed(copy ? 0 : m.b), Fixed(copy ? 0 : m.c)},
+                      {Fixed(copy ? 0 : m.d), Fixed(copy ? 1 : m.e), Fixed(copy ? 0 : m.f)},
+                      {0, 0, XDoubleToFixed(1)}}};
+        // Nothing else gives a source picture a transform or a filter.
+        const bool filtered = bilinear && !copy;
+        if (!sampled_.set || std::memcmp(&sampled_.transform, &t, sizeof t) != 0) {
+            XRenderSetPictureTransform(x.dpy, src, &t);
+            sampled_.transform = t;
+        }
+        if (!sampled_.set || sampled_.filtered != filtered) {
+            XRenderSetPictureFilter(x.dpy, src, filtered ? FilterBilinear : FilterNearest, nullptr,
+                                    0);
+            sampled_.filtered = filtered;
+        }
+        sampled_.set = true;
+
+        if (rect) {
+            XRenderComposite(x.dpy, PictOpSrc, src, None, dst, upright.x0 + dx, upright.y0 + dy, 0,
+                             0, upright.x0, upright.y0, (unsigned)(upright.x1 - upright.x0),
                              (unsigned)(upright.y1 - upright.y0));
             return;
         }
@@ -166,15 +201,26 @@ private:
         // source is opaque, so Over with the triangles' coverage replaces
         // what they cover, as Src does, and leaves the rest alone.
         const int fx = triangles_[0].p1.x >> 16, fy = triangles_[0].p1.y >> 16;
-        XRenderCompositeTriangles(x.dpy, PictOpOver, root_, dst, a8_, fx, fy, triangles_.data(),
+        XRenderCompositeTriangles(x.dpy, PictOpOver, src, dst, a8_, fx, fy, triangles_.data(),
                                   (int)triangles_.size());
     }
 
     Conn &conn_;
     XRenderPictFormat *a8_;
     XRenderPictFormat *windowFormat_;
-    Picture root_ = None;
     std::unordered_map<XWin, Picture> pictures_;
+    struct Clip {
+        bool set = false;
+        XRectangle rect{};
+    };
+    std::unordered_map<XWin, Clip> clips_;
+    // What the source picture was last given.
+    struct Sampled {
+        Picture picture = None;
+        bool set = false;
+        XTransform transform{};
+        bool filtered = false;
+    } sampled_;
     std::vector<XTriangle> triangles_;
     std::vector<PendingFill> fills_;
 };
@@ -191,7 +237,7 @@ std::unique_ptr<Drawer> MakeRenderDrawer(Conn &conn)
     // format that does not match them, which the server refuses.
     const char *fault = std::getenv("QUADMIRROR_TEST_FAULT");
     const bool mismatch = fault && std::strcmp(fault, "picture-format") == 0;
-    return std::make_unique<RenderDrawer>(conn, format, a8, mismatch ? a8 : format);
+    return std::make_unique<RenderDrawer>(conn, a8, mismatch ? a8 : format);
 }
 
 }  // namespace qmx

@@ -1,5 +1,6 @@
 #include "platform/x11/xevents.h"
 
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XInput2.h>
 
 #include "platform/x11/xlib.h"
@@ -103,7 +104,22 @@ void TranslateEvent(XState &x, XEvent &e, Event &out)
     case Expose:
         if (e.xexpose.count == 0) out = {.kind = EventKind::Exposed, .window = e.xexpose.window};
         break;
-    default: break;
+    case VisibilityNotify:
+        out = {.kind = EventKind::Visibility,
+               .window = e.xvisibility.window,
+               .state = (unsigned)e.xvisibility.state};
+        break;
+    default:
+        if (x.damageEvent >= 0 && e.type == x.damageEvent + XDamageNotify) {
+            const auto &d = reinterpret_cast<const XDamageNotifyEvent &>(e);
+            out = {.kind = EventKind::Damaged,
+                   .window = d.drawable,
+                   .x = d.area.x,
+                   .y = d.area.y,
+                   .width = d.area.width,
+                   .height = d.area.height};
+        }
+        break;
     }
 }
 

@@ -17,10 +17,12 @@ enum class EventKind {
     Key,
     Button,
     Motion,
-    Close,     // the window manager asks the window to close
-    Exposed,   // the last of a series
-    RawPress,  // a button pressed anywhere, by device
-    Other,     // needs a closer look to tell: PeekEvent does not take one apart
+    Close,       // the window manager asks the window to close
+    Exposed,     // the last of a series
+    RawPress,    // a button pressed anywhere, by device
+    Other,       // needs a closer look to tell: PeekEvent does not take one apart
+    Damaged,     // a watched drawable changed: x, y, width, height say where
+    Visibility,  // state: 0 unobscured, 1 partly, 2 wholly obscured
 };
 
 enum class Prop { Other, Name, FrameExtents, ClientList, ActiveWindow, WmState };

@@ -106,12 +106,12 @@ raster::Image PixelImage::View()
     return {reinterpret_cast<uint32_t *>(image_->data), width_, height_, width_};
 }
 
-bool PixelImage::ReadRoot(int rx, int ry)
+bool PixelImage::Read(::Drawable drawable, int rx, int ry)
 {
     XState &x = conn_.X();
     if (!image_) return false;
-    if (shared_) return XShmGetImage(x.dpy, x.root, image_, rx, ry, AllPlanes);
-    return XGetSubImage(x.dpy, x.root, rx, ry, (unsigned)width_, (unsigned)height_, AllPlanes,
+    if (shared_) return XShmGetImage(x.dpy, drawable, image_, rx, ry, AllPlanes);
+    return XGetSubImage(x.dpy, drawable, rx, ry, (unsigned)width_, (unsigned)height_, AllPlanes,
                         ZPixmap, image_, 0, 0) != nullptr;
 }
 

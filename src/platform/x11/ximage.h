@@ -30,8 +30,9 @@ public:
     int Height() const { return height_; }
     raster::Image View();
 
-    // Reads the screen's pixels at (x, y) of the root, inferiors included.
-    bool ReadRoot(int x, int y);
+    // Reads the pixels at (x, y) of a drawable of the screen's depth (the
+    // root: what the screen shows there, inferiors included).
+    bool Read(::Drawable drawable, int x, int y);
     // Writes rect of the picture to the same place of the window.
     bool Write(::Window window, GC gc, raster::Rect rect);
 

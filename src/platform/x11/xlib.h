@@ -32,6 +32,8 @@ struct XState {
     Atoms atoms{};
     Time lastTime = CurrentTime;  // the latest server time seen in an event
     int xiOpcode = -1;            // XInput 2's major opcode, -1 without it
+    bool composite = false;       // windows' own pixmaps can be named
+    int damageEvent = -1;         // the Damage extension's first event, -1 without it
     // The pen of forwarded pixels, made for the window it last drew in (a
     // GC serves drawables of its own depth only).
     GC pointGc = nullptr;

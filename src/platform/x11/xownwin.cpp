@@ -15,7 +15,8 @@ namespace {
 
 long EventMask(unsigned inputs)
 {
-    long mask = StructureNotifyMask | PropertyChangeMask | FocusChangeMask;
+    // Visibility: a wholly covered mirror need not be drawn.
+    long mask = StructureNotifyMask | PropertyChangeMask | FocusChangeMask | VisibilityChangeMask;
     if (inputs & kKeys) mask |= KeyPressMask | KeyReleaseMask;
     if (inputs & kButtons) mask |= ButtonPressMask | ButtonReleaseMask;
     if (inputs & kMotion) mask |= PointerMotionMask;

@@ -1,0 +1,237 @@
+// The copy shows the source window itself: covered by another window and
+// by the mirror, under a compositing manager, moved, resized, minimised
+// and mapped again, with its menu open; and, on a server without
+// Composite, what the screen shows where it lies.
+#include <thread>
+
+#include "fixture.h"
+
+namespace qmtest {
+namespace {
+
+constexpr int kSide = 256;
+
+void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+
+std::string Stderr(MirrorRun &run) { return run.Process().Err(); }
+
+struct CoveredCase {
+    const char *name;
+    const char *draw;  // QUADMIRROR_DRAW, none for the default
+    bool windowManager;
+    bool compositor;
+};
+
+void PrintTo(const CoveredCase &c, std::ostream *os) { *os << c.name; }
+
+class CoveredSourceTest : public ::testing::TestWithParam<CoveredCase> {};
+
+// The picture lies where the mirror opens (centred on the screen) and an
+// xterm covers its top left: the copy still shows the whole picture.
+TEST_P(CoveredSourceTest, TheMirrorShowsTheSourcesOwnPixels)
+{
+    QM_REQUIRE_X_TOOLS();
+    const CoveredCase &c = GetParam();
+    ServerOptions options{1280, 800, true, c.windowManager};
+    options.compositor = c.compositor;
+    XSession session(options);
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    const std::optional<WindowId> picture =
+        ShowPicture(session, "qm-picture", 460, 230, kSide, kSide);
+    ASSERT_TRUE(picture) << "feh showed no window";
+    session.Start({"xterm", "-geometry", "30x8+380+170", "-e", "sleep", "1000"});
+    const std::optional<WindowId> xterm = x.FindClass("XTerm");
+    ASSERT_TRUE(xterm) << "xterm showed no window";
+
+    Env env;
+    if (c.draw) env.set.push_back({"QUADMIRROR_DRAW", c.draw});
+    MirrorRun run(session, {std::to_string(kSide), std::to_string(kSide), "0", "1"}, env);
+    std::string why;
+    ASSERT_TRUE(run.Begin(*picture, &why)) << why;
+    ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-picture"; }));
+    // The xterm over the picture, the mirror over both.
+    if (c.windowManager) {
+        ASSERT_TRUE(x.Activate(*xterm));
+        ASSERT_TRUE(x.Activate(run.Window()));
+    }
+
+    const std::optional<Rect> source = x.Geometry(*picture);
+    const std::optional<Rect> cover = x.Geometry(*xterm);
+    ASSERT_TRUE(source && cover);
+    const Picture pattern = TestPattern(kSide, kSide);
+    for (long angle : {0L, 45L}) {
+        SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
+        if (angle) {
+            ASSERT_TRUE(run.Keys({"R", "R", "R"}));
+            ASSERT_TRUE(run.WaitForTitle([&](const Status &s) { return s.angle == angle; }));
+        }
+        Settle();
+        const std::optional<Picture> shot = x.Screenshot();
+        const std::optional<Rect> mirror = run.Inner();
+        ASSERT_TRUE(shot && mirror);
+        // Both really lie over the picture on the screen.
+        ASSERT_LT(mirror->x, source->x + source->w);
+        ASSERT_LT(mirror->y, source->y + source->h);
+        ASSERT_LT(cover->x, source->x);
+        ASSERT_GT(cover->x + cover->w, source->x);
+        ASSERT_GT(cover->y + cover->h, source->y);
+        const TurnedCheck check = CheckTurnedFrom(*shot, pattern, *mirror, (double)angle, 16);
+        EXPECT_EQ(check.wrong, 0) << check.firstWrong;
+        EXPECT_GT(check.shown, kSide * kSide / 3);
+    }
+    EXPECT_EQ(Stderr(run).find("X error"), std::string::npos) << Stderr(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CoveredSourceTest,
+                         ::testing::Values(CoveredCase{"Default", nullptr, true, false},
+                                           CoveredCase{"Render", "render", true, false},
+                                           CoveredCase{"PlainImagesNoManager", "image", false,
+                                                       false},
+                                           CoveredCase{"Picom", nullptr, true, true},
+                                           CoveredCase{"PicomRender", "render", true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct Session {
+    explicit Session(ServerOptions options) : session(options), x(session) {}
+    XSession session;
+    XTools x;
+};
+
+// The mirror beside the source: what the screen shows of the source is
+// what the copy must show.
+void ExpectCopyOfScreen(XTools &x, MirrorRun &run, WindowId source, const char *when)
+{
+    SCOPED_TRACE(when);
+    // Read again while waiting: a window mapped again may still be
+    // settling where the manager puts it.
+    std::optional<Rect> from;
+    ASSERT_TRUE(run.WaitForTitle([&](const Status &s) {
+        from = x.Geometry(source);
+        return from && s.x == from->x && s.y == from->y && s.w == from->w && s.h == from->h;
+    })) << x.Text(run.Window(), "WM_NAME").value_or("(none)")
+        << " vs "
+        << (from ? std::to_string(from->x) + " " + std::to_string(from->y) + " " +
+                       std::to_string(from->w) + "x" + std::to_string(from->h)
+                 : std::string("no geometry"));
+    Settle();
+    const std::optional<Picture> shot = x.Screenshot();
+    const std::optional<Rect> mirror = run.Inner();
+    ASSERT_TRUE(shot && mirror);
+    ASSERT_TRUE(mirror->x >= from->x + from->w || mirror->y >= from->y + from->h ||
+                from->x >= mirror->x + mirror->w)
+        << "the mirror lies over the source";
+    const TurnedCheck check = CheckTurned(*shot, *from, *mirror, 0, 16);
+    EXPECT_EQ(check.wrong, 0) << check.firstWrong;
+    EXPECT_GT(check.shown, mirror->w * mirror->h / 2);
+}
+
+TEST(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
+{
+    QM_REQUIRE_X_TOOLS();
+    Session s(ServerOptions{1280, 800, true, true});
+    ASSERT_TRUE(s.session.Ok()) << s.session.Why();
+    XTools &x = s.x;
+    const std::optional<WindowId> picture =
+        ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide);
+    ASSERT_TRUE(picture);
+    MirrorRun run(s.session, {std::to_string(kSide), std::to_string(kSide), "0", "1"});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*picture, &why)) << why;
+    ExpectCopyOfScreen(x, run, *picture, "at first");
+
+    ASSERT_TRUE(x.MoveWindow(*picture, 60, 420));
+    ExpectCopyOfScreen(x, run, *picture, "moved");
+    ASSERT_TRUE(x.ResizeWindow(*picture, 200, 150));
+    ExpectCopyOfScreen(x, run, *picture, "resized");
+
+    // Minimised: it stays on the list with its name, and the copy keeps
+    // the last picture read.
+    Settle();
+    const std::optional<Picture> before = x.Screenshot();
+    const std::optional<Rect> mirror = run.Inner();
+    ASSERT_TRUE(before && mirror);
+    ASSERT_TRUE(x.Minimize(*picture));
+    Settle();
+    Settle();
+    {
+        SCOPED_TRACE("minimised");
+        const std::optional<Status> title = run.Title();
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->name, "qm-picture");
+        const std::optional<Picture> after = x.Screenshot();
+        ASSERT_TRUE(after);
+        long changed = 0;
+        for (int j = 0; j < mirror->h; j++)
+            for (int i = 0; i < mirror->w; i++)
+                if (ChannelDistance(after->At(mirror->x + i, mirror->y + j),
+                                    before->At(mirror->x + i, mirror->y + j)) > 0)
+                    changed++;
+        EXPECT_EQ(changed, 0) << "pixels of the mirror changed while its source was minimised";
+    }
+    ASSERT_TRUE(x.Activate(*picture));
+    ASSERT_TRUE(x.Activate(run.Window()));
+    ExpectCopyOfScreen(x, run, *picture, "mapped again");
+    EXPECT_EQ(Stderr(run).find("X error"), std::string::npos) << Stderr(run);
+}
+
+// A server without Composite: the screen's pixels where the source lies.
+TEST(SourceContentsTest, WithoutCompositeReadsTheScreen)
+{
+    QM_REQUIRE_X_TOOLS();
+    ServerOptions options{1280, 800, true, true};
+    options.composite = false;
+    Session s(options);
+    ASSERT_TRUE(s.session.Ok()) << s.session.Why();
+    const Result info = qmtest::Run({"xdpyinfo", "-queryExtensions"}, s.session.ClientEnv());
+    ASSERT_EQ(info.out.find("Composite"), std::string::npos)
+        << "the server has Composite after all";
+    const std::optional<WindowId> picture =
+        ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide);
+    ASSERT_TRUE(picture);
+    MirrorRun run(s.session, {std::to_string(kSide), std::to_string(kSide), "0", "1"});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*picture, &why)) << why;
+    ExpectCopyOfScreen(s.x, run, *picture, "no Composite");
+    ASSERT_TRUE(run.Keys({"R", "R", "R"}));
+    ASSERT_TRUE(run.WaitForTitle([](const Status &t) { return t.angle == 45; }));
+    Settle();
+    const std::optional<Picture> shot = s.x.Screenshot();
+    const std::optional<Rect> source = s.x.Geometry(*picture), mirror = run.Inner();
+    ASSERT_TRUE(shot && source && mirror);
+    const TurnedCheck check = CheckTurned(*shot, *source, *mirror, 45, 16);
+    EXPECT_EQ(check.wrong, 0) << check.firstWrong;
+    EXPECT_TRUE(run.Process().Running());
+}
+
+// feh's menu is a window of its own, override-redirect, over the picture:
+// the copy shows it where it lies.
+TEST(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
+{
+    QM_REQUIRE_X_TOOLS();
+    Session s(ServerOptions{1280, 800, true, true});
+    ASSERT_TRUE(s.session.Ok()) << s.session.Why();
+    XTools &x = s.x;
+    const std::optional<WindowId> picture =
+        ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide, true);
+    ASSERT_TRUE(picture);
+    MirrorRun run(s.session, {std::to_string(kSide), std::to_string(kSide), "0", "1"});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*picture, &why)) << why;
+    ExpectCopyOfScreen(x, run, *picture, "before the menu");
+
+    const std::optional<Rect> source = x.Geometry(*picture);
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(x.Click(source->x + 30, source->y + 30, 3));
+    Settle();
+    const std::optional<Picture> shot = x.Screenshot();
+    ASSERT_TRUE(shot);
+    // The menu is on the screen: part of the source no longer shows the
+    // picture.
+    const TurnedCheck onScreen = CheckTurnedFrom(*shot, TestPattern(kSide, kSide), *source, 0, 16);
+    ASSERT_GT(onScreen.wrong, 400) << "no menu opened over the picture";
+    ExpectCopyOfScreen(x, run, *picture, "with the menu open");
+}
+
+}  // namespace
+}  // namespace qmtest

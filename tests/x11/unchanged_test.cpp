@@ -1,0 +1,173 @@
+// A still source costs no pixels: the composites sent stop growing while
+// nothing changes (the program's own count on QUADMIRROR_STATS=1), and a
+// change shows within two frames; a hidden mirror costs none either.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "fixture.h"
+
+namespace qmtest {
+namespace {
+
+struct Counts {
+    unsigned long frames = 0, sent = 0, kept = 0;
+};
+
+// The latest statistics line.
+std::optional<Counts> LastCounts(const std::string &err)
+{
+    const std::size_t at = err.rfind("quadmirror stats:");
+    if (at == std::string::npos || err.find('\n', at) == std::string::npos) return std::nullopt;
+    Counts c;
+    const std::size_t frames = err.find("frames ", at), sent = err.find(" sent ", at),
+                      kept = err.find(" kept ", at);
+    if (frames == std::string::npos || sent == std::string::npos || kept == std::string::npos)
+        return std::nullopt;
+    c.frames = std::strtoul(err.c_str() + frames + 7, nullptr, 10);
+    c.sent = std::strtoul(err.c_str() + sent + 6, nullptr, 10);
+    c.kept = std::strtoul(err.c_str() + kept + 6, nullptr, 10);
+    return c;
+}
+
+std::optional<Counts> WaitForFrames(Child &qm, unsigned long frames)
+{
+    const auto deadline = std::chrono::steady_clock::now() + Seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::optional<Counts> c = LastCounts(qm.Err());
+        if (c && c->frames >= frames) return c;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+}
+
+struct StillCase {
+    const char *name;
+    const char *draw;
+    const char *angle;
+};
+
+void PrintTo(const StillCase &c, std::ostream *os) { *os << c.name; }
+
+class StillSourceTest : public ::testing::TestWithParam<StillCase> {};
+
+TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
+{
+    QM_REQUIRE_X_TOOLS();
+    const StillCase &c = GetParam();
+    XSession session(ServerOptions{1280, 800, true, true});
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    // An xterm that prints each line written into a pipe, and is still
+    // otherwise.
+    const std::string fifo = (session.Dir() / "lines").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    session.Start({"xterm", "-geometry", "40x10+40+60", "-e", "sh", "-c",
+                   "while :; do read -r line < \"$0\" && printf '%s\\n' \"$line\"; done", fifo});
+    const std::optional<WindowId> xterm = x.FindClass("XTerm");
+    ASSERT_TRUE(xterm);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::optional<Rect> source = x.Geometry(*xterm);
+    ASSERT_TRUE(source);
+
+    // Skip 50: a frame a second, and a statistics line before each.
+    Env env;
+    env.set.push_back({"QUADMIRROR_STATS", "1"});
+    if (c.draw) env.set.push_back({"QUADMIRROR_DRAW", c.draw});
+    MirrorRun run(session, {std::to_string(source->w), std::to_string(source->h), c.angle, "50"},
+                  env);
+    std::string why;
+    ASSERT_TRUE(run.Begin(*xterm, &why)) << why;
+
+    const std::optional<Counts> settled = WaitForFrames(run.Process(), 3);
+    ASSERT_TRUE(settled) << run.Process().Err();
+    const std::optional<Counts> still = WaitForFrames(run.Process(), settled->frames + 3);
+    ASSERT_TRUE(still) << run.Process().Err();
+    EXPECT_EQ(still->sent, settled->sent)
+        << "pixels sent for a still source: " << run.Process().Err();
+    EXPECT_GE(still->kept, settled->kept + 3);
+
+    // A line in the xterm: within two frames the copy shows it.
+    const std::optional<Counts> before = LastCounts(run.Process().Err());
+    ASSERT_TRUE(before);
+    {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const char line[] = "a change in the source\n";
+        ASSERT_EQ(write(fd, line, sizeof line - 1), (ssize_t)(sizeof line - 1));
+        close(fd);
+    }
+    const std::optional<Counts> after = WaitForFrames(run.Process(), before->frames + 2);
+    ASSERT_TRUE(after) << run.Process().Err();
+    EXPECT_GT(after->sent, before->sent) << run.Process().Err();
+    const std::optional<Picture> shot = x.Screenshot();
+    const std::optional<Rect> mirror = run.Inner();
+    ASSERT_TRUE(shot && mirror);
+    const TurnedCheck check = CheckTurned(*shot, *source, *mirror, std::atof(c.angle), 16);
+    EXPECT_EQ(check.wrong, 0) << check.firstWrong;
+    // The change itself: the xterm's first row, beyond where the cursor
+    // was, is no longer blank.
+    bool inked = false;
+    const uint32_t paper = shot->At(source->x + source->w - 3, source->y + source->h - 3);
+    for (int j = 0; j < source->h / 4 && !inked; j++)
+        for (int i = source->w / 8; i < source->w / 2 && !inked; i++)
+            inked = ChannelDistance(shot->At(source->x + i, source->y + j), paper) > 64;
+    EXPECT_TRUE(inked) << "the xterm shows no line";
+
+    // Still again: nothing more goes out.
+    const std::optional<Counts> exposed = WaitForFrames(run.Process(), after->frames + 2);
+    ASSERT_TRUE(exposed);
+    EXPECT_EQ(exposed->sent, after->sent);
+}
+
+// A minimised mirror sends nothing, however its source changes; shown
+// again, it shows the source as it is now.
+TEST(HiddenMirrorTest, SendsNothingWhileMinimised)
+{
+    QM_REQUIRE_X_TOOLS();
+    XSession session(ServerOptions{1280, 800, true, true});
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    // An xterm that counts on, a line every tenth of a second.
+    session.Start({"xterm", "-geometry", "40x10+40+60", "-e", "sh", "-c",
+                   "i=0; while :; do i=$((i+1)); echo $i; sleep 0.1; done"});
+    const std::optional<WindowId> xterm = x.FindClass("XTerm");
+    ASSERT_TRUE(xterm);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::optional<Rect> source = x.Geometry(*xterm);
+    ASSERT_TRUE(source);
+
+    Env env;
+    env.set.push_back({"QUADMIRROR_STATS", "1"});
+    MirrorRun run(session, {std::to_string(source->w), std::to_string(source->h), "0", "50"}, env);
+    std::string why;
+    ASSERT_TRUE(run.Begin(*xterm, &why)) << why;
+    const std::optional<Counts> shown = WaitForFrames(run.Process(), 3);
+    ASSERT_TRUE(shown) << run.Process().Err();
+    const std::optional<Counts> changing = WaitForFrames(run.Process(), shown->frames + 2);
+    ASSERT_TRUE(changing);
+    ASSERT_GT(changing->sent, shown->sent) << "the counting xterm sent nothing";
+
+    ASSERT_TRUE(x.Minimize(run.Window()));
+    const std::optional<Counts> hidden = WaitForFrames(run.Process(), changing->frames + 2);
+    ASSERT_TRUE(hidden);
+    const std::optional<Counts> later = WaitForFrames(run.Process(), hidden->frames + 3);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->sent, hidden->sent) << "pixels sent into a minimised mirror";
+
+    ASSERT_TRUE(x.Activate(run.Window()));
+    const std::optional<Counts> back = WaitForFrames(run.Process(), later->frames + 2);
+    ASSERT_TRUE(back);
+    EXPECT_GT(back->sent, later->sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StillSourceTest,
+                         ::testing::Values(StillCase{"RenderUnturned", nullptr, "0"},
+                                           StillCase{"SharedMemoryTurned", nullptr, "45"},
+                                           StillCase{"PlainImages", "image", "0"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qmtest
