@@ -21,7 +21,7 @@ using nlohmann::json;
 
 using qmtest::TempPath;
 
-json Scene()
+json RunnerScene()
 {
     return json::parse(R"({
       "screens": [{"name": "Workbench", "width": 160, "height": 120, "color": "#000080"},
@@ -60,7 +60,7 @@ TEST(RunnerTest, ALimitCutsTheRunOffAtThePauseThatWouldPassIt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.limits.dump());
-        json scene = Scene();
+        json scene = RunnerScene();
         scene.update(c.limits);
         scene["snapshots"] = {{{"at_exit", true}, {"file", "end.png"}}};
         qmsim::RunResult r =
@@ -92,7 +92,7 @@ TEST(RunnerTest, TheProgramsOutputIsKeptByteForByteAndSplitIntoLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.printed));
-        qmsim::RunResult r = qmsim::RunProgram(Scene(),
+        qmsim::RunResult r = qmsim::RunProgram(RunnerScene(),
                                                [&](int, char **) {
                                                    std::fputs(c.printed.c_str(), stdout);
                                                    return 0;
@@ -106,7 +106,7 @@ TEST(RunnerTest, TheProgramsOutputIsKeptByteForByteAndSplitIntoLines)
 TEST(RunnerTest, TheProgramGetsItsNameAndTheWordsAfterTheScene)
 {
     std::vector<std::string> seen;
-    qmsim::RunResult r = qmsim::RunProgram(Scene(),
+    qmsim::RunResult r = qmsim::RunProgram(RunnerScene(),
                                            [&](int argc, char **argv) {
                                                for (int i = 0; i <= argc; i++)
                                                    seen.push_back(argv[i] ? argv[i] : "(end)");
@@ -120,7 +120,7 @@ TEST(RunnerTest, TheProgramGetsItsNameAndTheWordsAfterTheScene)
 // The program itself, twice in one process: each run a fresh machine.
 TEST(RunnerTest, RunsAgainAlike)
 {
-    json scene = Scene();
+    json scene = RunnerScene();
     scene["active"] = "calc";
     scene["events"] = {{{"after_turn", 2}, {"close", true}}};
     qmsim::RunResult first = qmsim::RunScene(scene, {"100", "80", "30", "5"});
@@ -154,7 +154,7 @@ int Painter(int, char **)
 
 TEST(SnapshotTest, ScreensAndWindowsAsTheyWereWhenTaken)
 {
-    json scene = Scene();
+    json scene = RunnerScene();
     scene["events"] = {{{"tick", 100}, {"open_window", {{"id", "late"}}}}};  // never reached
     scene["snapshots"] = json::parse(R"([
       {"after_turn": 5, "file": "never.png"},
@@ -211,7 +211,7 @@ TEST(SnapshotTest, ScreensAndWindowsAsTheyWereWhenTaken)
 
 TEST(SnapshotTest, WithoutTheMirrorItsSnapshotIsSkipped)
 {
-    json scene = Scene();
+    json scene = RunnerScene();
     scene["snapshots"] = {{{"at_exit", true}, {"file", "m.png"}, {"window", "mirror"}},
                           {{"at_exit", true}, {"file", "s.png"}}};
     ::testing::internal::CaptureStderr();
@@ -255,7 +255,7 @@ std::string WriteScene(const std::string &name, const json &scene)
 
 TEST(CommandTest, StatusOutputAndReport)
 {
-    json scene = Scene();
+    json scene = RunnerScene();
     scene["active"] = "calc";
     scene["events"] = {{{"after_turn", 1}, {"close", true}}};
     std::string path = WriteScene("qm_cli_scene.json", scene);
@@ -274,10 +274,10 @@ TEST(CommandTest, StatusOutputAndReport)
 
 TEST(CommandTest, ItsOwnWordsGoToStandardError)
 {
-    json bad = Scene();
+    json bad = RunnerScene();
     bad["windows"][1]["borders"] = {1, 2};
     std::string badPath = WriteScene("qm_cli_bad.json", bad);
-    json limited = Scene();
+    json limited = RunnerScene();
     limited["max_turns"] = 0;
     std::string limitedPath = WriteScene("qm_cli_limited.json", limited);
     struct Case {
