@@ -14,7 +14,7 @@ using nlohmann::json;
 
 // Screen "A" holds a gradient (every pixel its own colour) above a checker
 // board; screen "B" is black.
-json Scene(json composite = json::object())
+json CompositeScene(json composite = json::object())
 {
     json scene = json::parse(R"({
       "screens": [{"name": "A", "width": 64, "height": 64}, {"name": "B", "width": 64, "height": 64}],
@@ -103,7 +103,7 @@ TEST(CompositeTest, ReturnCodes)
         {"wider without HardwareOnly", {.width = 65, .flags = 0}, 0},
     };
     for (const Case &c : cases) {
-        qmsim::Machine m(Scene({{"max_size", 64}}));
+        qmsim::Machine m(CompositeScene({{"max_size", 64}}));
         std::vector<uint32_t> before = Pixels(m, "B");
         EXPECT_EQ(Composite(m, c.request), c.code) << c.name;
         // Only a call that succeeds draws.
@@ -124,7 +124,7 @@ TEST(CompositeTest, ChosenCallsFailWithTheChosenCode)
         {{{"fail_at", {2}}}, {{.op = 7}, {}, {}}, {1, 5, 0}},
     };
     for (const Case &c : cases) {
-        qmsim::Machine m(Scene(c.composite));
+        qmsim::Machine m(CompositeScene(c.composite));
         std::vector<uint32> codes;
         for (const Request &r : c.calls) {
             std::vector<uint32_t> before = Pixels(m, "B");
@@ -153,7 +153,7 @@ TEST(CompositeTest, CopiesTexelsWithinTheDestinationRectangle)
         {0, 0, -5, 64, 0, 0, 0, 0},
     };
     auto check = [&](const Case &c) {
-        qmsim::Machine m(Scene());
+        qmsim::Machine m(CompositeScene());
         Request r{.quad = {8, 8, 24, 24, 20, 10, 36, 26},
                   .x = c.x,
                   .y = c.y,
@@ -179,7 +179,7 @@ TEST(CompositeTest, CopiesTexelsWithinTheDestinationRectangle)
 // shows the picture as it was before the call.
 TEST(CompositeTest, ASourceThatIsTheDestinationIsReadAsItWas)
 {
-    qmsim::Machine m(Scene());
+    qmsim::Machine m(CompositeScene());
     std::vector<uint32_t> before = Pixels(m, "A");
     Request r{.destination = "src", .quad = {1, 1, 33, 25, 0, 0, 32, 24}};
     ASSERT_EQ(Composite(m, r), 0u);
@@ -194,7 +194,7 @@ TEST(CompositeTest, ASourceThatIsTheDestinationIsReadAsItWas)
 TEST(CompositeTest, SrcFilterBlendsAndItsAbsencePicksTheNearest)
 {
     auto check = [&](uint32 flags) {
-        qmsim::Machine m(Scene());
+        qmsim::Machine m(CompositeScene());
         Request r{.quad = {0, 0, 64, 64, 8, 40, 24, 56}, .flags = flags};
         ASSERT_EQ(Composite(m, r), 0u);
         std::set<uint32_t> colours(Pixels(m, "B").begin(), Pixels(m, "B").end());

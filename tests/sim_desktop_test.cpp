@@ -12,7 +12,7 @@ namespace {
 using nlohmann::json;
 
 // "front" overlaps "back" at (40..60, 30..50); both on a blue Workbench.
-json Scene(json events = json::array())
+json DesktopScene(json events = json::array())
 {
     json scene = json::parse(R"({
       "screens": [{"name": "Workbench", "width": 160, "height": 120, "color": "#0000ff"},
@@ -42,7 +42,7 @@ std::vector<std::string> List(qmsim::Machine &m, const char *screen)
 // Windows are named by title where they have one; the rest by their colour.
 TEST(DesktopTest, FirstListedIsFrontmostAndOpenedWindowsGoToTheHead)
 {
-    qmsim::Machine m(Scene(json::parse(R"([
+    qmsim::Machine m(DesktopScene(json::parse(R"([
       {"tick": 5, "open_window": {"id": "late", "title": "Late", "left": 50, "top": 40,
                                   "width": 30, "height": 30, "color": "#ffff00"}}
     ])")));
@@ -60,7 +60,7 @@ TEST(DesktopTest, FirstListedIsFrontmostAndOpenedWindowsGoToTheHead)
 
 TEST(DesktopTest, ClosedByItsOwnerAWindowLeavesTheListAndTheFocus)
 {
-    qmsim::Machine m(Scene(json::parse(R"([{"tick": 1, "close_window": "back"}])")));
+    qmsim::Machine m(DesktopScene(json::parse(R"([{"tick": 1, "close_window": "back"}])")));
     sim::Platform &p = m.platform();
     struct Window *back = p.FindWindow("back");
     EXPECT_EQ(p.ActiveWindow(), back);
@@ -76,7 +76,7 @@ TEST(DesktopTest, ClosedByItsOwnerAWindowLeavesTheListAndTheFocus)
 
 TEST(DesktopTest, TheFocusFollowsActivationAndTheMirrorTakesItWhenItOpens)
 {
-    qmsim::Machine m(Scene(json::parse(R"([
+    qmsim::Machine m(DesktopScene(json::parse(R"([
       {"tick": 1, "activate": "front"}, {"tick": 2, "activate": null},
       {"tick": 3, "activate": "far"}, {"tick": 5, "activate": "front"}
     ])")));
@@ -101,7 +101,7 @@ TEST(DesktopTest, TheFocusFollowsActivationAndTheMirrorTakesItWhenItOpens)
 
 TEST(DesktopTest, MovedAndResizedWindowsAreRepaintedWhereTheyNowAre)
 {
-    qmsim::Machine m(Scene(json::parse(R"([
+    qmsim::Machine m(DesktopScene(json::parse(R"([
       {"tick": 1, "move": "back", "to": [100, 70]}, {"tick": 2, "resize": "back", "to": [20, 25]}
     ])")));
     sim::Platform &p = m.platform();
@@ -121,7 +121,7 @@ TEST(DesktopTest, MovedAndResizedWindowsAreRepaintedWhereTheyNowAre)
 // The mirror keeps to the limits it was opened with, and hears of its size.
 TEST(DesktopTest, TheMirrorIsResizedWithinItsLimits)
 {
-    qmsim::Machine m(Scene(json::parse(R"([
+    qmsim::Machine m(DesktopScene(json::parse(R"([
       {"tick": 1, "resize": "mirror", "to": [500, 5]}, {"tick": 2, "move": "mirror", "to": [-10, 3]}
     ])")));
     const struct TagItem tags[] = {{WA_InnerWidth, 50}, {WA_InnerHeight, 40}, {WA_MinWidth, 32},
@@ -210,7 +210,7 @@ TEST(DesktopTest, OpeningTagsGiveTheWindowItsPlaceSizeAndKind)
         {"false tags", {{WA_GimmeZeroZero, 0}, {WA_Activate, 0}}, 0, 0, 160, 120, false, false},
     };
     auto check = [&](const Case &c) {
-        qmsim::Machine m(Scene());
+        qmsim::Machine m(DesktopScene());
         std::vector<struct TagItem> tags = c.tags;
         tags.push_back({TAG_DONE, 0});
         struct Window *w = m.set().intuition()->OpenWindowTags(nullptr, tags.data());
@@ -237,7 +237,7 @@ TEST(DesktopTest, OpeningTagsGiveTheWindowItsPlaceSizeAndKind)
 
 TEST(DesktopTest, TheSceneCanRefuseTheProgramItsWindow)
 {
-    json scene = Scene();
+    json scene = DesktopScene();
     scene["open_window_fails"] = true;
     qmsim::Machine m(scene);
     EXPECT_EQ(m.OpenMirror(0, 0, 20, 20), nullptr);
@@ -246,7 +246,7 @@ TEST(DesktopTest, TheSceneCanRefuseTheProgramItsWindow)
 
 TEST(PaintTest, FramesTitleBarsAndContent)
 {
-    qmsim::Machine m(Scene());
+    qmsim::Machine m(DesktopScene());
     struct Case {
         int x, y;
         uint32_t colour;

@@ -13,7 +13,7 @@ using nlohmann::json;
 // "calc" is a plain window at (10, 20), 40 x 30, "edge" hangs off the
 // left of the screen; the program's window opens at (60, 30) with inner
 // area 50 x 40 at (64, 50).
-json Scene()
+json DrawingScene()
 {
     return json::parse(R"({
       "screens": [{"name": "Workbench", "width": 160, "height": 120, "color": "#000080"}],
@@ -23,7 +23,7 @@ json Scene()
 }
 
 struct Fixture {
-    qmsim::Machine m{Scene()};
+    qmsim::Machine m{DrawingScene()};
     struct Window *mirror = m.OpenMirror(60, 30, 50, 40);
     std::vector<uint32_t> before = m.platform().ScreenBitmap("Workbench")->pixels;
 

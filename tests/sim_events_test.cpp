@@ -74,7 +74,7 @@ std::vector<Seen> RunScript(const json &scene, const Script &s, qmsim::RunResult
     return seen;
 }
 
-json Scene(json events)
+json EventScene(json events)
 {
     json scene = json::parse(R"({"screens": [{"name": "Workbench", "width": 160, "height": 120}],
                                  "windows": [{"id": "calc", "width": 40, "height": 30}]})");
@@ -96,7 +96,7 @@ TEST(EventsTest, TickEventsFollowTheClockAndTurnEventsThePauses)
     ])");
     std::vector<Seen> expected = {Key(0, 5, 'c'), Key(0, 5, 'd'), Key(1, 15, 'e'), Key(2, 25, 'b'),
                                   Key(3, 35, 'a')};
-    EXPECT_EQ(RunScript(Scene(events), {5, 10, 4}), expected);
+    EXPECT_EQ(RunScript(EventScene(events), {5, 10, 4}), expected);
 }
 
 TEST(EventsTest, WithinOnePauseTurnEventsComeFirstThenTicksByTime)
@@ -107,7 +107,7 @@ TEST(EventsTest, WithinOnePauseTurnEventsComeFirstThenTicksByTime)
     ])");
     std::vector<Seen> expected = {Key(2, 25, 'z'), Key(2, 25, 'v'), Key(2, 25, 'y'),
                                   Key(2, 25, 'w'), Key(2, 25, 'x')};
-    EXPECT_EQ(RunScript(Scene(events), {5, 10, 4}), expected);
+    EXPECT_EQ(RunScript(EventScene(events), {5, 10, 4}), expected);
 }
 
 // A pause of no time still counts as a turn and delivers what is due.
@@ -119,7 +119,7 @@ TEST(EventsTest, PausesOfNoTimeStillCountTurns)
     for (int32 skip : {0, -5}) {
         qmsim::RunResult r;
         std::vector<Seen> expected = {Key(0, 0, 'c'), Key(4, 0, 'a')};
-        EXPECT_EQ(RunScript(Scene(events), {0, skip, 5}, &r), expected) << skip;
+        EXPECT_EQ(RunScript(EventScene(events), {0, skip, 5}, &r), expected) << skip;
         EXPECT_EQ(r.report["ticks"], 0) << skip;
         EXPECT_EQ(r.report["turns"], 5) << skip;
     }
@@ -142,7 +142,7 @@ TEST(EventsTest, MessagesCarryTheirCodesAndTheLastMousePosition)
         {4, 40, IDCMP_MOUSEMOVE, 0, 5, -7},     {5, 50, IDCMP_NEWSIZE, 0, 5, -7},
         {5, 50, IDCMP_VANILLAKEY, 0xE9, 5, -7},
     };
-    EXPECT_EQ(RunScript(Scene(events), {0, 10, 5}), expected);
+    EXPECT_EQ(RunScript(EventScene(events), {0, 10, 5}), expected);
 }
 
 // Before the mirror opens there is nothing to deliver to; the events that
@@ -158,7 +158,7 @@ TEST(EventsTest, EventsForTheMirrorBeforeItOpensAreIgnored)
     qmsim::RunResult r;
     ::testing::internal::CaptureStderr();
     std::vector<Seen> expected = {Key(1, 20, 'b')};  // its mouse was never given
-    EXPECT_EQ(RunScript(Scene(events), s, &r), expected);
+    EXPECT_EQ(RunScript(EventScene(events), s, &r), expected);
     std::string notes = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(r.report["dropped"], 0);
     for (const char *line : {"events[0] (tick 10): the mirror is not open; ignored",
@@ -168,7 +168,7 @@ TEST(EventsTest, EventsForTheMirrorBeforeItOpensAreIgnored)
 
 TEST(EventsTest, EventsAreDeliveredOnlyInsideDelay)
 {
-    qmsim::Machine m(Scene(json::parse(R"([{"tick": 0, "key": "a"}])")));
+    qmsim::Machine m(EventScene(json::parse(R"([{"tick": 0, "key": "a"}])")));
     struct Window *w = m.OpenMirror(0, 0, 50, 50);
     EXPECT_EQ(m.set().exec()->GetMsg(w->UserPort), nullptr);
     m.set().dos()->Delay(0);

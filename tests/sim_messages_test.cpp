@@ -11,7 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Ctx {
+struct MessageCtx {
     qmsim::LibrarySet set;
     struct Window *mirror = nullptr;
     struct IntuiMessage *Take()
@@ -22,7 +22,7 @@ struct Ctx {
     void Pause(int32 ticks) { set.dos()->Delay(ticks); }
 };
 
-json Scene(int keys)
+json MessageScene(int keys)
 {
     json scene = json::parse(R"({
       "screens": [{"name": "Workbench", "width": 160, "height": 120}],
@@ -36,11 +36,11 @@ json Scene(int keys)
 
 // The program's frame: the set and a window, the start-up pause (the keys
 // arrive), the step, and everything given back.
-qmsim::RunResult RunKeys(int keys, const std::function<void(Ctx &)> &step)
+qmsim::RunResult RunKeys(int keys, const std::function<void(MessageCtx &)> &step)
 {
     auto program = [&](int, char **) {
         sim::Platform &p = sim::Current();
-        Ctx c{qmsim::OpenLibrarySet(p.StartupExec(), p.ExecBase())};
+        MessageCtx c{qmsim::OpenLibrarySet(p.StartupExec(), p.ExecBase())};
         c.mirror = qmsim::OpenGzzWindow(c.set.intuition(), 0, 0, 50, 50);
         c.Pause(1);
         step(c);
@@ -48,7 +48,7 @@ qmsim::RunResult RunKeys(int keys, const std::function<void(Ctx &)> &step)
         qmsim::CloseLibrarySet(p.StartupExec(), c.set);
         return 0;
     };
-    qmsim::RunResult r = qmsim::RunProgram(Scene(keys), program, {});
+    qmsim::RunResult r = qmsim::RunProgram(MessageScene(keys), program, {});
     EXPECT_EQ(r.status, 0) << r.message;
     return r;
 }
@@ -64,7 +64,7 @@ std::vector<json> Results(const json &report, const char *call)
 TEST(PoolTest, SixtyFourMessagesAndTheRestDropped)
 {
     std::vector<uint16> codes;
-    qmsim::RunResult r = RunKeys(70, [&](Ctx &c) {
+    qmsim::RunResult r = RunKeys(70, [&](MessageCtx &c) {
         std::vector<struct IntuiMessage *> held;
         while (struct IntuiMessage *m = c.Take()) held.push_back(m);
         for (struct IntuiMessage *m : held) codes.push_back(m->Code);
@@ -92,7 +92,7 @@ TEST(PoolTest, SixtyFourMessagesAndTheRestDropped)
 
 TEST(PoolTest, AMessageTellsItsWindowAndHasTheirReplyPort)
 {
-    RunKeys(1, [](Ctx &c) {
+    RunKeys(1, [](MessageCtx &c) {
         struct IntuiMessage *m = c.Take();
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->IDCMPWindow, c.mirror);
@@ -109,7 +109,7 @@ TEST(PoolTest, AMessageTellsItsWindowAndHasTheirReplyPort)
 // and its owner gives it straight back to the pool.
 TEST(PortTest, PutToAnotherWindowItIsForwardedAndTakenBack)
 {
-    qmsim::RunResult r = RunKeys(64, [](Ctx &c) {
+    qmsim::RunResult r = RunKeys(64, [](MessageCtx &c) {
         struct Window *calc = sim::Current().FindWindow("calc");
         while (struct IntuiMessage *m = c.Take()) {
             m->IDCMPWindow = calc;
@@ -130,7 +130,7 @@ TEST(PortTest, PutToAnotherWindowItIsForwardedAndTakenBack)
 // Put back to its own window, a message waits there to be taken again.
 TEST(PortTest, PutToItsOwnWindowItIsQueuedAgain)
 {
-    qmsim::RunResult r = RunKeys(2, [](Ctx &c) {
+    qmsim::RunResult r = RunKeys(2, [](MessageCtx &c) {
         struct IntuiMessage *first = c.Take();
         c.set.exec()->PutMsg(c.mirror->UserPort, &first->ExecMessage);
         struct IntuiMessage *second = c.Take();

@@ -13,14 +13,14 @@ using nlohmann::json;
 
 // What a step of the stand-in program has to work with.  A step that keeps
 // something from being given back clears it here.
-struct Ctx {
+struct MisuseCtx {
     qmsim::LibrarySet set;
     struct Window *mirror = nullptr;
     struct ExecIFace *exec() { return set.exec(); }
     struct Message *TakeOne() { return exec()->GetMsg(mirror->UserPort); }
 };
 
-json Scene()
+json MisuseScene()
 {
     return json::parse(R"({
       "screens": [{"name": "Workbench", "width": 160, "height": 120}],
@@ -32,11 +32,11 @@ json Scene()
 // A well-behaved program around one step: it opens the set and a window,
 // pauses once (two keys arrive, "calc" closes), runs the step and gives
 // back whatever the step left it.
-qmsim::RunResult RunStep(const std::function<void(Ctx &)> &step)
+qmsim::RunResult RunStep(const std::function<void(MisuseCtx &)> &step)
 {
     auto program = [&](int, char **) {
         sim::Platform &p = sim::Current();
-        Ctx c{qmsim::OpenLibrarySet(p.StartupExec(), p.ExecBase())};
+        MisuseCtx c{qmsim::OpenLibrarySet(p.StartupExec(), p.ExecBase())};
         c.mirror = qmsim::OpenGzzWindow(c.set.intuition(), 0, 0, 50, 50);
         c.set.dos()->Delay(1);
         step(c);
@@ -44,12 +44,12 @@ qmsim::RunResult RunStep(const std::function<void(Ctx &)> &step)
         qmsim::CloseLibrarySet(p.StartupExec(), c.set);
         return 0;
     };
-    return qmsim::RunProgram(Scene(), program, {});
+    return qmsim::RunProgram(MisuseScene(), program, {});
 }
 
 TEST(MisuseTest, AWellBehavedProgramRunsClean)
 {
-    qmsim::RunResult r = RunStep([](Ctx &c) {
+    qmsim::RunResult r = RunStep([](MisuseCtx &c) {
         struct Message *m = c.TakeOne();
         c.exec()->ReplyMsg(m);
         c.exec()->PutMsg(c.mirror->UserPort, c.TakeOne());  // back on its own port
@@ -64,73 +64,77 @@ TEST(MisuseTest, EachMisuseIsCaughtAtItsCall)
 {
     struct Case {
         const char *name;
-        std::function<void(Ctx &)> step;
+        std::function<void(MisuseCtx &)> step;
         const char *call;
         const char *what;
     } cases[] = {
         {"reply twice",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              struct Message *m = c.TakeOne();
              c.exec()->ReplyMsg(m);
              c.exec()->ReplyMsg(m);
          },
          "ReplyMsg", "msg:1 replied when not held by the program"},
         {"reply a message queued again",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              struct Message *m = c.TakeOne();
              c.exec()->PutMsg(c.mirror->UserPort, m);
              c.exec()->ReplyMsg(m);
          },
          "ReplyMsg", "msg:1 replied when not held"},
         {"put after reply",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              struct Message *m = c.TakeOne();
              c.exec()->ReplyMsg(m);
              c.exec()->PutMsg(sim::Current().FindWindow("calc")->UserPort, m);
          },
          "PutMsg", "msg:1 put when not held by the program"},
         {"put to a closed window",
-         [](Ctx &c) { c.exec()->PutMsg(sim::Current().FindWindow("calc")->UserPort, c.TakeOne()); },
+         [](MisuseCtx &c) {
+             c.exec()->PutMsg(sim::Current().FindWindow("calc")->UserPort, c.TakeOne());
+         },
          "PutMsg", "PutMsg to port:calc of a closed window"},
         {"reply what is not a message",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              struct Message stranger {};
              c.exec()->ReplyMsg(&stranger);
          },
          "ReplyMsg", "not a message of the platform"},
         // The frame's own give-back makes each of these three the second.
         {"close a base more often than opened",
-         [](Ctx &c) { c.exec()->CloseLibrary(c.set.bases[qmsim::LibrarySet::Utility]); },
+         [](MisuseCtx &c) { c.exec()->CloseLibrary(c.set.bases[qmsim::LibrarySet::Utility]); },
          "CloseLibrary", "base:utility.library closed more often than opened"},
         {"close what is not a base",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              struct Library stranger {};
              c.exec()->CloseLibrary(&stranger);
          },
          "CloseLibrary", "not a library base"},
         {"drop an interface twice",
-         [](Ctx &c) { c.exec()->DropInterface(c.set.interfaces[qmsim::LibrarySet::GadTools]); },
+         [](MisuseCtx &c) {
+             c.exec()->DropInterface(c.set.interfaces[qmsim::LibrarySet::GadTools]);
+         },
          "DropInterface", "iface:gadtools.library dropped twice"},
-        {"close the mirror twice", [](Ctx &c) { c.set.intuition()->CloseWindow(c.mirror); },
+        {"close the mirror twice", [](MisuseCtx &c) { c.set.intuition()->CloseWindow(c.mirror); },
          "CloseWindow", "mirror closed twice"},
         {"drop the start-up's interface",
-         [](Ctx &c) { c.exec()->DropInterface(sim::Current().StartupDos()); }, "DropInterface",
-         "iface:dos.library#startup is the start-up's"},
+         [](MisuseCtx &c) { c.exec()->DropInterface(sim::Current().StartupDos()); },
+         "DropInterface", "iface:dos.library#startup is the start-up's"},
         {"call through a dropped interface",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              c.exec()->DropInterface(c.set.interfaces[qmsim::LibrarySet::Graphics]);
              c.set.gfx()->WaitBlit();
              c.set.interfaces[qmsim::LibrarySet::Graphics] = nullptr;
          },
          "WaitBlit", "call through iface:graphics.library, which was already dropped"},
         {"call through an interface of no platform",
-         [](Ctx &) {
+         [](MisuseCtx &) {
              struct GraphicsIFace stranger {};
              stranger.WaitBlit();
          },
          "WaitBlit", "an interface the platform did not hand out"},
         {"obtain from a closed base",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              struct Library *utility = c.set.bases[qmsim::LibrarySet::Utility];
              c.exec()->DropInterface(c.set.interfaces[qmsim::LibrarySet::Utility]);
              c.exec()->CloseLibrary(utility);
@@ -140,25 +144,27 @@ TEST(MisuseTest, EachMisuseIsCaughtAtItsCall)
          },
          "GetInterface", "base:utility.library is not open"},
         {"unlock without a lock",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              c.set.intuition()->UnlockPubScreen(nullptr, sim::Current().FindScreen("Workbench"));
          },
          "UnlockPubScreen", "unlock of screen:Workbench without a lock"},
         {"close a window of another owner",
-         [](Ctx &c) { c.set.intuition()->CloseWindow(sim::Current().FindWindow("calc")); },
+         [](MisuseCtx &c) { c.set.intuition()->CloseWindow(sim::Current().FindWindow("calc")); },
          "CloseWindow", "calc is not the program's to close"},
         {"take from a closed window",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              c.set.intuition()->CloseWindow(c.mirror);
              c.TakeOne();
              c.mirror = nullptr;
          },
          "GetMsg", "port:mirror belongs to a closed window"},
         {"draw into a closed window",
-         [](Ctx &c) { c.set.gfx()->WritePixel(sim::Current().FindWindow("calc")->RPort, 1, 1); },
+         [](MisuseCtx &c) {
+             c.set.gfx()->WritePixel(sim::Current().FindWindow("calc")->RPort, 1, 1);
+         },
          "WritePixel", "rport:calc belongs to a closed window"},
         {"title a closed window",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              c.set.intuition()->CloseWindow(c.mirror);
              c.set.intuition()->SetWindowTitles(c.mirror, "x", nullptr);
              c.mirror = nullptr;
@@ -186,24 +192,24 @@ TEST(MisuseTest, WhatIsLeftAtExitIsCaught)
 {
     struct Case {
         const char *name;
-        std::function<void(Ctx &)> step;
+        std::function<void(MisuseCtx &)> step;
         const char *what;
     } cases[] = {
-        {"a library", [](Ctx &c) { c.exec()->OpenLibrary("dos.library", 0); },
+        {"a library", [](MisuseCtx &c) { c.exec()->OpenLibrary("dos.library", 0); },
          "base:dos.library not closed (1 open)"},
         {"an interface",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              c.exec()->GetInterface(c.set.bases[qmsim::LibrarySet::Dos], "main", 1, nullptr);
          },
          "iface:dos.library#2 not dropped"},
-        {"a window", [](Ctx &c) { c.mirror = nullptr; }, "mirror not closed"},
+        {"a window", [](MisuseCtx &c) { c.mirror = nullptr; }, "mirror not closed"},
         {"a message",
-         [](Ctx &c) {
+         [](MisuseCtx &c) {
              c.TakeOne();
              c.exec()->ReplyMsg(c.TakeOne());
          },
          "msg:1 taken and never replied"},
-        {"a screen lock", [](Ctx &c) { c.set.intuition()->LockPubScreen("Workbench"); },
+        {"a screen lock", [](MisuseCtx &c) { c.set.intuition()->LockPubScreen("Workbench"); },
          "screen:Workbench still locked"},
     };
     auto check = [&](const Case &c) {
@@ -223,13 +229,13 @@ TEST(MisuseTest, WhatIsLeftAtExitIsCaught)
 // platform's to dispose of, not the program's to reply.
 TEST(MisuseTest, MessagesLeftOnAClosingWindowAreNoLeftovers)
 {
-    qmsim::RunResult r = RunStep([](Ctx &) {});
+    qmsim::RunResult r = RunStep([](MisuseCtx &) {});
     EXPECT_EQ(r.status, 0) << r.message;
 }
 
 TEST(MisuseTest, ACallThroughADroppedInterfaceStillWorks)
 {
-    qmsim::RunResult r = RunStep([](Ctx &c) {
+    qmsim::RunResult r = RunStep([](MisuseCtx &c) {
         c.exec()->DropInterface(c.set.interfaces[qmsim::LibrarySet::Dos]);
         c.set.dos()->Delay(7);
         c.set.interfaces[qmsim::LibrarySet::Dos] = nullptr;

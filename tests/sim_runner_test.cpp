@@ -22,7 +22,7 @@ using nlohmann::json;
 
 using qmtest::TempPath;
 
-json Scene()
+json RunnerScene()
 {
     return json::parse(R"({
       "screens": [{"name": "Workbench", "width": 160, "height": 120, "color": "#000080"},
@@ -76,7 +76,7 @@ TEST(RunnerTest, ALimitCutsTheRunOffAtThePauseThatWouldPassIt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.limits.dump());
-        json scene = Scene();
+        json scene = RunnerScene();
         scene.update(c.limits);
         scene["snapshots"] = {{{"at_exit", true}, {"file", "end.png"}}};
         qmsim::RunResult r =
@@ -99,7 +99,7 @@ TEST(RunnerTest, ALimitCutsTheRunOffAtThePauseThatWouldPassIt)
 // stops it, unrecorded; a report past max_report_bytes is not kept.
 TEST(RunnerTest, ARecordingRunStopsAtItsBudgets)
 {
-    json scene = Scene();
+    json scene = RunnerScene();
     scene["max_calls"] = 20;
     qmsim::RunResult r =
         qmsim::RunProgram(scene, [](int, char **) { return Endless(250, 10); }, {});
@@ -110,7 +110,7 @@ TEST(RunnerTest, ARecordingRunStopsAtItsBudgets)
     EXPECT_TRUE(r.report["exit_code"].is_null());
     EXPECT_FALSE(r.report_text.empty());
 
-    scene = Scene();
+    scene = RunnerScene();
     scene["max_turns"] = 5;
     scene["max_report_bytes"] = 1000;
     r = qmsim::RunProgram(scene, [](int, char **) { return Endless(250, 10); }, {});
@@ -120,7 +120,7 @@ TEST(RunnerTest, ARecordingRunStopsAtItsBudgets)
     EXPECT_TRUE(r.report_text.empty());
 
     // Without recording, there is nothing to bound.
-    scene = Scene();
+    scene = RunnerScene();
     scene["max_calls"] = 20;
     scene["max_turns"] = 50;
     qmsim::RunOptions quiet;
@@ -143,7 +143,7 @@ TEST(RunnerTest, TheProgramsOutputIsKeptByteForByteAndSplitIntoLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.printed));
-        qmsim::RunResult r = qmsim::RunProgram(Scene(),
+        qmsim::RunResult r = qmsim::RunProgram(RunnerScene(),
                                                [&](int, char **) {
                                                    std::fputs(c.printed.c_str(), stdout);
                                                    return 0;
@@ -157,7 +157,7 @@ TEST(RunnerTest, TheProgramsOutputIsKeptByteForByteAndSplitIntoLines)
 TEST(RunnerTest, TheProgramGetsItsNameAndTheWordsAfterTheScene)
 {
     std::vector<std::string> seen;
-    qmsim::RunResult r = qmsim::RunProgram(Scene(),
+    qmsim::RunResult r = qmsim::RunProgram(RunnerScene(),
                                            [&](int argc, char **argv) {
                                                for (int i = 0; i <= argc; i++)
                                                    seen.push_back(argv[i] ? argv[i] : "(end)");
@@ -171,7 +171,7 @@ TEST(RunnerTest, TheProgramGetsItsNameAndTheWordsAfterTheScene)
 // The program itself, twice in one process: each run a fresh machine.
 TEST(RunnerTest, RunsAgainAlike)
 {
-    json scene = Scene();
+    json scene = RunnerScene();
     scene["active"] = "calc";
     scene["events"] = {{{"after_turn", 2}, {"close", true}}};
     qmsim::RunResult first = qmsim::RunScene(scene, {"100", "80", "30", "5"});
@@ -205,7 +205,7 @@ int Painter(int, char **)
 
 TEST(SnapshotTest, ScreensAndWindowsAsTheyWereWhenTaken)
 {
-    json scene = Scene();
+    json scene = RunnerScene();
     scene["events"] = {{{"tick", 100}, {"open_window", {{"id", "late"}}}}};  // never reached
     scene["snapshots"] = json::parse(R"([
       {"after_turn": 5, "file": "never.png"},
@@ -262,7 +262,7 @@ TEST(SnapshotTest, ScreensAndWindowsAsTheyWereWhenTaken)
 
 TEST(SnapshotTest, WithoutTheMirrorItsSnapshotIsSkipped)
 {
-    json scene = Scene();
+    json scene = RunnerScene();
     scene["snapshots"] = {{{"at_exit", true}, {"file", "m.png"}, {"window", "mirror"}},
                           {{"at_exit", true}, {"file", "s.png"}}};
     ::testing::internal::CaptureStderr();
@@ -277,7 +277,7 @@ TEST(SnapshotTest, WithoutTheMirrorItsSnapshotIsSkipped)
 // it to picture.
 TEST(SnapshotTest, AWindowClosedDuringTheRunIsSkipped)
 {
-    json scene = Scene();
+    json scene = RunnerScene();
     scene["events"] = {{{"after_turn", 0}, {"close_window", "calc"}}};
     scene["snapshots"] = {{{"after_turn", 1}, {"file", "calc.png"}, {"window", "calc"}},
                           {{"at_exit", true}, {"file", "end.png"}, {"window", "calc"}},
@@ -334,7 +334,7 @@ std::string WriteScene(const std::string &name, const json &scene)
 
 TEST(CommandTest, StatusOutputAndReport)
 {
-    json scene = Scene();
+    json scene = RunnerScene();
     scene["active"] = "calc";
     scene["events"] = {{{"after_turn", 1}, {"close", true}}};
     std::string path = WriteScene("qm_cli_scene.json", scene);
@@ -353,10 +353,10 @@ TEST(CommandTest, StatusOutputAndReport)
 
 TEST(CommandTest, ItsOwnWordsGoToStandardError)
 {
-    json bad = Scene();
+    json bad = RunnerScene();
     bad["windows"][1]["borders"] = {1, 2};
     std::string badPath = WriteScene("qm_cli_bad.json", bad);
-    json limited = Scene();
+    json limited = RunnerScene();
     limited["max_turns"] = 0;
     std::string limitedPath = WriteScene("qm_cli_limited.json", limited);
     struct Case {
@@ -388,7 +388,7 @@ std::string WriteText(const std::string &name, const std::string &text)
 // field or the place, and nothing else written: no output, no report.
 TEST(CommandTest, AnUnusableSceneSaysWhereAndWritesNothing)
 {
-    json closing = Scene();
+    json closing = RunnerScene();
     closing["events"] = {{{"after_turn", 1}, {"close", true}}};
     json big = closing;
     big["screens"] = json::array();
@@ -496,7 +496,7 @@ TEST(CommandTest, AForgottenCloseIsCutOffByTheDefaultLimits)
 // others are still written.
 TEST(CommandTest, EveryOutputThatCannotBeWrittenHasAStatusOfItsOwn)
 {
-    json scene = Scene();
+    json scene = RunnerScene();
     scene["events"] = {{{"after_turn", 1}, {"close", true}}};
     scene["snapshots"] = {{{"after_turn", 0}, {"file", "a.png"}},
                           {{"at_exit", true}, {"file", "b.png"}}};

@@ -16,7 +16,7 @@ using nlohmann::json;
 
 using qmtest::TempPath;
 
-json Scene()
+json LoadingScene()
 {
     return json::parse(R"({
       "screens": [{"name": "Workbench", "width": 64, "height": 48},
@@ -31,7 +31,7 @@ int Nothing(int, char **) { return 0; }
 TEST(SceneTest, AFieldItCannotUseStopsTheRunAndIsNamed)
 {
     struct Case {
-        const char *patch;  // top-level keys that replace Scene()'s
+        const char *patch;  // top-level keys that replace LoadingScene()'s
         const char *field;
         const char *what;
     } cases[] = {
@@ -58,7 +58,7 @@ TEST(SceneTest, AFieldItCannotUseStopsTheRunAndIsNamed)
          "events[0].message.code", "name of input.h"},
     };
     for (const Case &c : cases) {
-        json scene = Scene();
+        json scene = LoadingScene();
         scene.update(json::parse(c.patch));
         qmsim::RunResult r = qmsim::RunProgram(scene, Nothing, {}, {}, "room.json");
         EXPECT_EQ(r.status, 2) << c.patch;
@@ -134,7 +134,7 @@ TEST(SceneTest, ABadItemOfAListIsNamedByItsIndex)
          "snapshots[0].screen", "no screen"},
     };
     for (const Case &c : cases) {
-        json scene = Scene();
+        json scene = LoadingScene();
         if (!scene.contains(c.list)) scene[c.list] = json::array();
         scene[c.list].push_back(json::parse(c.item));
         qmsim::RunResult r = qmsim::RunProgram(scene, Nothing, {}, {}, "room.json");
@@ -147,7 +147,7 @@ TEST(SceneTest, ABadItemOfAListIsNamedByItsIndex)
 
 TEST(SceneTest, ScreensAreTheOneKeyAllScenesNeed)
 {
-    json scene = Scene();
+    json scene = LoadingScene();
     scene.erase("screens");
     scene.erase("windows");
     qmsim::RunResult r = qmsim::RunProgram(scene, Nothing, {}, {}, "room.json");
@@ -160,7 +160,7 @@ TEST(SceneTest, ScreensAreTheOneKeyAllScenesNeed)
 
 TEST(SceneTest, TwoSnapshotsOfOneFileAreRefused)
 {
-    json scene = Scene();
+    json scene = LoadingScene();
     scene["snapshots"] = {{{"at_exit", true}, {"file", "a.png"}},
                           {{"after_turn", 1}, {"file", "a.png"}}};
     qmsim::RunResult r = qmsim::RunProgram(scene, Nothing, {}, {}, "room.json");
@@ -172,7 +172,7 @@ TEST(SceneTest, TwoSnapshotsOfOneFileAreRefused)
 // the events and snapshots that refer to them.
 TEST(SceneTest, WindowsOpenedByEventsAndTheMirrorCanBeNamed)
 {
-    json scene = Scene();
+    json scene = LoadingScene();
     scene["events"] = json::parse(R"([
       {"tick": 5, "move": "late", "to": [1, 1]},
       {"tick": 1, "open_window": {"id": "late"}},
@@ -234,7 +234,7 @@ TEST(SceneTest, DefaultsOfTheMachine)
 // OpenLibrary gives the one base when it is there at the version asked.
 TEST(SceneTest, LibraryVersionsAndMissingInterfaces)
 {
-    json scene = Scene();
+    json scene = LoadingScene();
     scene["libraries"] = {{"dos.library", 40}, {"graphics.library", nullptr}};
     scene["interfaces"] = {{"intuition.library", false}, {"exec.library", false}};
     qmsim::Machine m(scene);

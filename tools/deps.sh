@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh [extra-package ...]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev
+packages=(cmake g++ make ninja-build pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev
           libpng-dev libpixman-1-dev "$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,10 @@ bash tools/deps.sh libx11-dev libxrender-dev libxext-dev libxi-dev libxtst-dev l
   python3-gi gir1.2-gtk-3.0 python3-pyqt5 dpkg-dev
 build=${1:-build}
 shift || true
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# Ninja starts a target's files before the libraries it links are built; a
+# build dir keeps the generator it was first configured with.
+generator=()
+[ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null || generator=(-G Ninja)
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

@@ -9,7 +9,7 @@
 namespace qmtest {
 namespace {
 
-constexpr int kSide = 256;
+constexpr int kPictureSide = 256;
 
 void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
 
@@ -38,7 +38,7 @@ TEST_P(CoveredSourceTest, TheMirrorShowsTheSourcesOwnPixels)
     ASSERT_TRUE(session.Ok()) << session.Why();
     XTools x(session);
     const std::optional<WindowId> picture =
-        ShowPicture(session, "qm-picture", 460, 230, kSide, kSide);
+        ShowPicture(session, "qm-picture", 460, 230, kPictureSide, kPictureSide);
     ASSERT_TRUE(picture) << "feh showed no window";
     session.Start({"xterm", "-geometry", "30x8+380+170", "-e", "sleep", "1000"});
     const std::optional<WindowId> xterm = x.FindClass("XTerm");
@@ -46,7 +46,7 @@ TEST_P(CoveredSourceTest, TheMirrorShowsTheSourcesOwnPixels)
 
     Env env;
     if (c.draw) env.set.push_back({"QUADMIRROR_DRAW", c.draw});
-    MirrorRun run(session, {std::to_string(kSide), std::to_string(kSide), "0", "1"}, env);
+    MirrorRun run(session, {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"}, env);
     std::string why;
     ASSERT_TRUE(run.Begin(*picture, &why)) << why;
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-picture"; }));
@@ -59,7 +59,7 @@ TEST_P(CoveredSourceTest, TheMirrorShowsTheSourcesOwnPixels)
     const std::optional<Rect> source = x.Geometry(*picture);
     const std::optional<Rect> cover = x.Geometry(*xterm);
     ASSERT_TRUE(source && cover);
-    const Picture pattern = TestPattern(kSide, kSide);
+    const Picture pattern = TestPattern(kPictureSide, kPictureSide);
     for (long angle : {0L, 45L}) {
         SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
         if (angle) {
@@ -78,7 +78,7 @@ TEST_P(CoveredSourceTest, TheMirrorShowsTheSourcesOwnPixels)
         ASSERT_GT(cover->y + cover->h, source->y);
         const TurnedCheck check = CheckTurnedFrom(*shot, pattern, *mirror, (double)angle, 16);
         EXPECT_EQ(check.wrong, 0) << check.firstWrong;
-        EXPECT_GT(check.shown, kSide * kSide / 3);
+        EXPECT_GT(check.shown, kPictureSide * kPictureSide / 3);
     }
     EXPECT_EQ(Stderr(run).find("X error"), std::string::npos) << Stderr(run);
 }
@@ -133,9 +133,9 @@ TEST(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
     ASSERT_TRUE(s.session.Ok()) << s.session.Why();
     XTools &x = s.x;
     const std::optional<WindowId> picture =
-        ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide);
+        ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide);
     ASSERT_TRUE(picture);
-    MirrorRun run(s.session, {std::to_string(kSide), std::to_string(kSide), "0", "1"});
+    MirrorRun run(s.session, {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
     std::string why;
     ASSERT_TRUE(run.Begin(*picture, &why)) << why;
     ExpectCopyOfScreen(x, run, *picture, "at first");
@@ -187,9 +187,9 @@ TEST(SourceContentsTest, WithoutCompositeReadsTheScreen)
     ASSERT_EQ(info.out.find("Composite"), std::string::npos)
         << "the server has Composite after all";
     const std::optional<WindowId> picture =
-        ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide);
+        ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide);
     ASSERT_TRUE(picture);
-    MirrorRun run(s.session, {std::to_string(kSide), std::to_string(kSide), "0", "1"});
+    MirrorRun run(s.session, {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
     std::string why;
     ASSERT_TRUE(run.Begin(*picture, &why)) << why;
     ExpectCopyOfScreen(s.x, run, *picture, "no Composite");
@@ -213,9 +213,9 @@ TEST(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
     ASSERT_TRUE(s.session.Ok()) << s.session.Why();
     XTools &x = s.x;
     const std::optional<WindowId> picture =
-        ShowPicture(s.session, "qm-picture", 40, 60, kSide, kSide, true);
+        ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide, true);
     ASSERT_TRUE(picture);
-    MirrorRun run(s.session, {std::to_string(kSide), std::to_string(kSide), "0", "1"});
+    MirrorRun run(s.session, {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
     std::string why;
     ASSERT_TRUE(run.Begin(*picture, &why)) << why;
     ExpectCopyOfScreen(x, run, *picture, "before the menu");
@@ -228,7 +228,7 @@ TEST(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
     ASSERT_TRUE(shot);
     // The menu is on the screen: part of the source no longer shows the
     // picture.
-    const TurnedCheck onScreen = CheckTurnedFrom(*shot, TestPattern(kSide, kSide), *source, 0, 16);
+    const TurnedCheck onScreen = CheckTurnedFrom(*shot, TestPattern(kPictureSide, kPictureSide), *source, 0, 16);
     ASSERT_GT(onScreen.wrong, 400) << "no menu opened over the picture";
     ExpectCopyOfScreen(x, run, *picture, "with the menu open");
 }

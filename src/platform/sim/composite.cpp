@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/sim/tags.h"
+#include "platform/shared/tags.h"
 
 namespace sim {
 
@@ -19,24 +19,19 @@ struct Request {
 
 Request ReadTags(const struct TagItem *tags)
 {
+    const shared::CompositeTags t = shared::ReadCompositeTags(tags);
     Request r;
-    const struct TagItem *array = FindTag(tags, COMPTAG_VertexArray);
-    const struct TagItem *format = FindTag(tags, COMPTAG_VertexFormat);
-    const struct TagItem *triangles = FindTag(tags, COMPTAG_NumTriangles);
-    const struct TagItem *dest[4] = {FindTag(tags, COMPTAG_DestX), FindTag(tags, COMPTAG_DestY),
-                                     FindTag(tags, COMPTAG_DestWidth),
-                                     FindTag(tags, COMPTAG_DestHeight)};
-    if (const struct TagItem *flags = FindTag(tags, COMPTAG_Flags))
-        r.flags = static_cast<uint32_t>(flags->ti_Data);
-    r.complete =
-        array && array->ti_Data && format && triangles && dest[0] && dest[1] && dest[2] && dest[3];
+    r.flags = t.flags.value_or(0);
+    r.complete = t.vertexArray && *t.vertexArray && t.vertexFormat && t.numTriangles && t.destX &&
+                 t.destY && t.destWidth && t.destHeight;
     if (!r.complete) return r;
-    r.vertices = reinterpret_cast<const void *>(array->ti_Data);
-    r.format = static_cast<uint32_t>(format->ti_Data);
-    r.triangles = static_cast<uint32_t>(triangles->ti_Data);
-    int32_t *fields[4] = {&r.x, &r.y, &r.width, &r.height};
-    for (int i = 0; i < 4; i++)
-        *fields[i] = static_cast<int32_t>(static_cast<uint32_t>(dest[i]->ti_Data));
+    r.vertices = *t.vertexArray;
+    r.format = *t.vertexFormat;
+    r.triangles = *t.numTriangles;
+    r.x = shared::Signed(*t.destX);
+    r.y = shared::Signed(*t.destY);
+    r.width = shared::Signed(*t.destWidth);
+    r.height = shared::Signed(*t.destHeight);
     return r;
 }
 

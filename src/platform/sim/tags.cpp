@@ -4,17 +4,10 @@
 
 #include "platform/graphics.h"
 #include "platform/intuition.h"
+#include "platform/shared/tags.h"
 #include "platform/sim/text.h"
 
 namespace sim {
-
-const struct TagItem *FindTag(const struct TagItem *tags, Tag tag)
-{
-    if (!tags) return nullptr;
-    for (const struct TagItem *item = tags; item->ti_Tag != TAG_DONE; item++)
-        if (item->ti_Tag == tag) return item;
-    return nullptr;
-}
 
 namespace {
 
@@ -54,8 +47,7 @@ Value WindowTagsValue(const struct TagItem *tags)
 
 Value CompositeTagsValue(const struct TagItem *tags)
 {
-    const struct TagItem *triangles = FindTag(tags, COMPTAG_NumTriangles);
-    std::size_t count = triangles ? std::size_t{Low32(triangles->ti_Data)} * 3 : 0;
+    std::size_t count = std::size_t{shared::ReadCompositeTags(tags).numTriangles.value_or(0)} * 3;
     return TagsValue(tags, [count](const struct TagItem &item, Value &value) {
         if (item.ti_Tag == COMPTAG_VertexArray)
             value = VerticesValue(reinterpret_cast<const void *>(item.ti_Data), count);

@@ -1,4 +1,4 @@
-// Tag lists: lookup, and the form the report shows them in.
+// Tag lists in the form the report shows them in.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,6 @@
 #include "platform/types.h"
 
 namespace sim {
-
-// The first item of tag before TAG_DONE; none when absent.
-const struct TagItem *FindTag(const struct TagItem *tags, Tag tag);
 
 // [tag, value] pairs without TAG_DONE, numbers as unsigned 32-bit values;
 // null for no list.

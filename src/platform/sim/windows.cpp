@@ -3,23 +3,11 @@
 
 #include "platform/sim/paint.h"
 #include "platform/sim/sim.h"
-#include "platform/sim/tags.h"
+#include "platform/shared/tags.h"
 
 namespace sim {
 
 namespace {
-
-// A number tag's value, or fallback when the tag is absent.
-uint32_t Number(const struct TagItem *tags, Tag tag, uint32_t fallback)
-{
-    const struct TagItem *item = FindTag(tags, tag);
-    return item ? static_cast<uint32_t>(item->ti_Data) : fallback;
-}
-
-int64_t Signed(const struct TagItem *tags, Tag tag)
-{
-    return static_cast<int32_t>(Number(tags, tag, 0));
-}
 
 // An outer size from the inner size and borders, within [min, max].
 int OuterSize(int64_t inner, int border0, int border1, uint32_t min, uint32_t max)
@@ -56,40 +44,39 @@ struct Window *Platform::OpenWindowTags(const struct TagItem *tags)
 {
     if (config_.openWindowFails) return nullptr;
     ScreenRecord &screen = *ScreenNamed(config_.defaultScreen);
-    uint32_t flags = Number(tags, WA_Flags, 0);
+    const shared::WindowTags t = shared::ReadWindowTags(tags);
+    uint32_t flags = t.flags.value_or(0);
     const Borders &b = config_.windowBorders;
 
     mirrors_++;
     WinRecord &r =
         NewWindow(mirrors_ == 1 ? "mirror" : "mirror#" + std::to_string(mirrors_), screen);
     r.program = true;
-    r.gzz = Number(tags, WA_GimmeZeroZero, 0) != 0 || (flags & WFLG_GIMMEZEROZERO);
-    r.minWidth = static_cast<int>(std::min<uint32_t>(Number(tags, WA_MinWidth, 0), INT16_MAX));
-    r.minHeight = static_cast<int>(std::min<uint32_t>(Number(tags, WA_MinHeight, 0), INT16_MAX));
-    r.maxWidth =
-        static_cast<int>(std::min<uint32_t>(Number(tags, WA_MaxWidth, INT16_MAX), INT16_MAX));
-    r.maxHeight =
-        static_cast<int>(std::min<uint32_t>(Number(tags, WA_MaxHeight, INT16_MAX), INT16_MAX));
+    r.gzz = t.gimmeZeroZero.value_or(0) != 0 || (flags & WFLG_GIMMEZEROZERO);
+    r.minWidth = static_cast<int>(std::min<uint32_t>(t.minWidth.value_or(0), INT16_MAX));
+    r.minHeight = static_cast<int>(std::min<uint32_t>(t.minHeight.value_or(0), INT16_MAX));
+    r.maxWidth = static_cast<int>(std::min<uint32_t>(t.maxWidth.value_or(INT16_MAX), INT16_MAX));
+    r.maxHeight = static_cast<int>(std::min<uint32_t>(t.maxHeight.value_or(INT16_MAX), INT16_MAX));
 
     struct Window &w = r.window;
-    w.LeftEdge = Clamp16(Signed(tags, WA_Left));
-    w.TopEdge = Clamp16(Signed(tags, WA_Top));
+    w.LeftEdge = Clamp16(shared::Signed(t.left.value_or(0)));
+    w.TopEdge = Clamp16(shared::Signed(t.top.value_or(0)));
     w.BorderLeft = b[0], w.BorderTop = b[1], w.BorderRight = b[2], w.BorderBottom = b[3];
     // Without an inner size the window is as large as its screen.
-    int64_t innerW = FindTag(tags, WA_InnerWidth) ? Number(tags, WA_InnerWidth, 0)
-                                                  : int64_t{screen.screen.Width} - b[0] - b[2];
-    int64_t innerH = FindTag(tags, WA_InnerHeight) ? Number(tags, WA_InnerHeight, 0)
-                                                   : int64_t{screen.screen.Height} - b[1] - b[3];
+    int64_t innerW =
+        t.innerWidth ? int64_t{*t.innerWidth} : int64_t{screen.screen.Width} - b[0] - b[2];
+    int64_t innerH =
+        t.innerHeight ? int64_t{*t.innerHeight} : int64_t{screen.screen.Height} - b[1] - b[3];
     w.Width = static_cast<int16>(OuterSize(innerW, b[0], b[2], static_cast<uint32_t>(r.minWidth),
                                            static_cast<uint32_t>(r.maxWidth)));
     w.Height = static_cast<int16>(OuterSize(innerH, b[1], b[3], static_cast<uint32_t>(r.minHeight),
                                             static_cast<uint32_t>(r.maxHeight)));
-    if (const struct TagItem *title = FindTag(tags, WA_Title)) {
-        w.Title = reinterpret_cast<CONST_STRPTR>(title->ti_Data);
+    if (t.title) {
+        w.Title = *t.title;
         recorder_.Title(w.Title);
     }
     Insert(r, true);
-    if (Number(tags, WA_Activate, 0) != 0 || (flags & WFLG_ACTIVATE)) SetActive(&w);
+    if (t.activate.value_or(0) != 0 || (flags & WFLG_ACTIVATE)) SetActive(&w);
     Repaint(screen, PaintedArea(w));
     return &w;
 }

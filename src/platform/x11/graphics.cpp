@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/shared/rect.h"
+#include "platform/shared/tags.h"
 #include "platform/x11/platform.h"
 #include "platform/x11/xsend.h"
 
@@ -86,25 +87,10 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     if (!p.conn || !p.drawer) return kNoDisplay;
     if (op != COMPOSITE_Src) return kUnsupportedOperator;
 
-    const void *array = nullptr;
-    uint32 format = 0, triangles = 0, flags = 0;
-    bool haveRect[4] = {};
-    int32 rect[4] = {};
-    for (const struct TagItem *t = tags; t && t->ti_Tag != TAG_DONE; ++t) {
-        const int32 n = (int32)(uint32)t->ti_Data;
-        switch (t->ti_Tag) {
-        case COMPTAG_VertexArray: array = reinterpret_cast<const void *>(t->ti_Data); break;
-        case COMPTAG_VertexFormat: format = (uint32)t->ti_Data; break;
-        case COMPTAG_NumTriangles: triangles = (uint32)t->ti_Data; break;
-        case COMPTAG_Flags: flags = (uint32)t->ti_Data; break;
-        case COMPTAG_DestX: rect[0] = n, haveRect[0] = true; break;
-        case COMPTAG_DestY: rect[1] = n, haveRect[1] = true; break;
-        case COMPTAG_DestWidth: rect[2] = n, haveRect[2] = true; break;
-        case COMPTAG_DestHeight: rect[3] = n, haveRect[3] = true; break;
-        default: break;
-        }
-    }
-    if (!source || !destination || !array || format != COMPVF_STW0_Present ||
+    const shared::CompositeTags t = shared::ReadCompositeTags(tags);
+    const void *array = t.vertexArray.value_or(nullptr);
+    const uint32 triangles = t.numTriangles.value_or(0), flags = t.flags.value_or(0);
+    if (!source || !destination || !array || t.vertexFormat != COMPVF_STW0_Present ||
         triangles > kMostTriangles)
         return kBadArguments;
     qmx::WindowRecord *w = destination->window;
@@ -121,10 +107,10 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     const qmx::Box inner = w->Inner();
     const Span area{inner.x, inner.y, (int64_t)inner.x + inner.w, (int64_t)inner.y + inner.h};
     Span dest = area;
-    if (haveRect[0]) dest.x0 = rect[0];
-    if (haveRect[1]) dest.y0 = rect[1];
-    if (haveRect[2]) dest.x1 = dest.x0 + rect[2];
-    if (haveRect[3]) dest.y1 = dest.y0 + rect[3];
+    if (t.destX) dest.x0 = shared::Signed(*t.destX);
+    if (t.destY) dest.y0 = shared::Signed(*t.destY);
+    if (t.destWidth) dest.x1 = dest.x0 + shared::Signed(*t.destWidth);
+    if (t.destHeight) dest.y1 = dest.y0 + shared::Signed(*t.destHeight);
     const Span clip = shared::Intersect(dest, area);
     if (triangles == 0 || Empty(clip)) return kDrawn;
 

@@ -3,13 +3,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/shared/tags.h"
 #include "platform/x11/platform.h"
 
 using qmx::g_platform;
 
 namespace {
-
-int32 Number(const struct TagItem *t) { return (int32)(uint32)t->ti_Data; }
 
 int ToRange(int32 value, int lo, int hi) { return (int)std::clamp<int32>(value, lo, hi); }
 
@@ -28,28 +27,28 @@ Opening Read(const struct TagItem *tags)
     o.setup.innerWidth = 320;
     o.setup.innerHeight = 200;
     o.setup.closable = false;
-    for (const struct TagItem *t = tags; t && t->ti_Tag != TAG_DONE; ++t) {
-        const int32 n = Number(t);
-        switch (t->ti_Tag) {
-        case WA_Left: o.setup.left = ToRange(n, -32768, 32767); break;
-        case WA_Top: o.setup.top = ToRange(n, -32768, 32767); break;
-        case WA_InnerWidth: o.setup.innerWidth = ToRange(n, 1, 32767); break;
-        case WA_InnerHeight: o.setup.innerHeight = ToRange(n, 1, 32767); break;
-        case WA_MinWidth: o.setup.minWidth = ToRange(n, 0, 32767); break;
-        case WA_MinHeight: o.setup.minHeight = ToRange(n, 0, 32767); break;
-        case WA_MaxWidth: o.setup.maxWidth = ToRange(n, 0, 32767); break;
-        case WA_MaxHeight: o.setup.maxHeight = ToRange(n, 0, 32767); break;
-        case WA_Title: o.title = reinterpret_cast<CONST_STRPTR>(t->ti_Data); break;
-        case WA_IDCMP: o.idcmp = (uint32)t->ti_Data; break;
-        case WA_Flags: o.flags |= (uint32)t->ti_Data; break;
-        case WA_SizeGadget: SetFlag(o.flags, WFLG_SIZEGADGET, n != 0); break;
-        case WA_Activate: SetFlag(o.flags, WFLG_ACTIVATE, n != 0); break;
-        case WA_GimmeZeroZero: SetFlag(o.flags, WFLG_GIMMEZEROZERO, n != 0); break;
-        case WA_CloseGadget: o.setup.closable = n != 0; break;
-        case WA_Borderless: o.setup.borderless = n != 0; break;
-        default: break;  // WA_DragBar, WA_Backdrop: the window manager's business
-        }
-    }
+    const shared::WindowTags t = shared::ReadWindowTags(tags);
+    auto range = [](const std::optional<uint32> &tag, int lo, int hi, int *out) {
+        if (tag) *out = ToRange(shared::Signed(*tag), lo, hi);
+    };
+    range(t.left, -32768, 32767, &o.setup.left);
+    range(t.top, -32768, 32767, &o.setup.top);
+    range(t.innerWidth, 1, 32767, &o.setup.innerWidth);
+    range(t.innerHeight, 1, 32767, &o.setup.innerHeight);
+    range(t.minWidth, 0, 32767, &o.setup.minWidth);
+    range(t.minHeight, 0, 32767, &o.setup.minHeight);
+    range(t.maxWidth, 0, 32767, &o.setup.maxWidth);
+    range(t.maxHeight, 0, 32767, &o.setup.maxHeight);
+    o.title = t.title.value_or(nullptr);
+    o.idcmp = t.idcmp.value_or(0);
+    o.flags = t.flags.value_or(0);
+    // A switch tag, when given, decides its flag whatever WA_Flags says.
+    if (t.sizeGadget) SetFlag(o.flags, WFLG_SIZEGADGET, *t.sizeGadget != 0);
+    if (t.activate) SetFlag(o.flags, WFLG_ACTIVATE, *t.activate != 0);
+    if (t.gimmeZeroZero) SetFlag(o.flags, WFLG_GIMMEZEROZERO, *t.gimmeZeroZero != 0);
+    if (t.closeGadget) o.setup.closable = *t.closeGadget != 0;
+    if (t.borderless) o.setup.borderless = *t.borderless != 0;
+    // WA_DragBar, WA_Backdrop: the window manager's business.
     o.setup.sizable = (o.flags & WFLG_SIZEGADGET) != 0;
     o.setup.activate = (o.flags & WFLG_ACTIVATE) != 0;
     if (o.idcmp & (IDCMP_RAWKEY | IDCMP_VANILLAKEY)) o.setup.inputs |= qmx::kKeys;
