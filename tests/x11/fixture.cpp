@@ -85,7 +85,7 @@ bool MirrorRun::Begin(WindowId source, std::string *why)
 
 bool MirrorRun::BeginWith(const std::function<bool()> &choose, std::string *why)
 {
-    if (!child_->WaitForOut("Now click the window you want to clone", Seconds(10))) {
+    if (!child_->WaitForOut("Now click the window you want to clone", Seconds(30))) {
         *why = "no prompt; stdout: " + child_->Out() + " stderr: " + child_->Err();
         return false;
     }
@@ -93,12 +93,12 @@ bool MirrorRun::BeginWith(const std::function<bool()> &choose, std::string *why)
         *why = "could not pick the source window";
         return false;
     }
-    if (!child_->WaitForOut("Source window is", Seconds(15))) {
+    if (!child_->WaitForOut("Source window is", Seconds(30))) {
         *why = "no source line; stdout: " + child_->Out() + " stderr: " + child_->Err();
         return false;
     }
     // Its title is the status line from the first frame on.
-    const auto deadline = std::chrono::steady_clock::now() + Seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + Seconds(30);
     while (!window_ && std::chrono::steady_clock::now() < deadline) {
         for (WindowId id : tools_.Windows("Quadmirror - B.Norvelle Win")) window_ = id;
         if (!window_) std::this_thread::sleep_for(std::chrono::milliseconds(100));

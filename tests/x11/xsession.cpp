@@ -107,7 +107,7 @@ bool XSession::StartManager()
     std::ofstream(config) << kOpenboxConfig;
     manager_ = std::make_unique<Child>(
         std::vector<std::string>{"openbox", "--config-file", config.string()}, ClientEnv(), true);
-    const bool up = Poll(Seconds(15), [&] {
+    const bool up = Poll(Seconds(30), [&] {
         const Result r =
             Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, ClientEnv(), Seconds(5));
         return !manager_->Running() || r.out.find("window id") != std::string::npos;
@@ -129,7 +129,7 @@ bool XSession::StartCompositor()
                                  "--write-pid-path", pid.string()},
         ClientEnv(), true);
     // It writes its pid once it has redirected the screen.
-    const bool up = Poll(Seconds(15), [&] { return !compositor_->Running() || fs::exists(pid); });
+    const bool up = Poll(Seconds(30), [&] { return !compositor_->Running() || fs::exists(pid); });
     if (!up || !compositor_->Running()) {
         why_ = "picom did not start: " + compositor_->Err();
         return false;

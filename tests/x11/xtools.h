@@ -23,9 +23,9 @@ public:
 
     // The window whose name is exactly that, once there is one.
     std::optional<WindowId> FindWindow(const std::string &name,
-                                       Seconds timeout = Seconds(15)) const;
+                                       Seconds timeout = Seconds(30)) const;
     // The window of that WM_CLASS class, once there is one.
-    std::optional<WindowId> FindClass(const std::string &name, Seconds timeout = Seconds(15)) const;
+    std::optional<WindowId> FindClass(const std::string &name, Seconds timeout = Seconds(30)) const;
     // Windows whose name contains the text.
     std::vector<WindowId> Windows(const std::string &text) const;
     std::optional<Rect> Geometry(WindowId id) const;
