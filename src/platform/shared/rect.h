@@ -28,7 +28,30 @@ bool Empty(BasicRect<T> r)
     return r.x0 >= r.x1 || r.y0 >= r.y1;
 }
 
+template <typename T>
+bool Overlap(BasicRect<T> a, BasicRect<T> b)
+{
+    return !Empty(Intersect(a, b));
+}
+
+// The smallest rectangle holding both.
+template <typename T>
+BasicRect<T> Union(BasicRect<T> a, BasicRect<T> b)
+{
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 using Rect = BasicRect<int>;
 using Rect64 = BasicRect<int64_t>;
+
+// The same rectangle as X and the windows' records give it: a corner and a
+// size.  It converts to the edge form for every operation.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Box &) const = default;
+};
+
+inline Rect Edges(Box b) { return {b.x, b.y, b.x + b.w, b.y + b.h}; }
+inline Box Corner(Rect r) { return {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}; }
 
 }  // namespace shared

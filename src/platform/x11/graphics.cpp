@@ -70,9 +70,7 @@ qmx::XWin SourceFor(qmx::Platform &p, const qmx::Box &area)
         const auto *r = static_cast<const qmx::WindowRecord *>(w->Platform);
         if (!r || r->own || r->closed) continue;
         const qmx::Box inner = r->Inner();
-        if (inner.x == area.x && inner.y == area.y && inner.w == area.w && inner.h == area.h &&
-            count < kMost)
-            equal[count++] = r->xwin;
+        if (inner == area && count < kMost) equal[count++] = r->xwin;
     }
     if (count <= 1) return count ? equal[0] : 0;
     return p.sources->Topmost(equal, count);

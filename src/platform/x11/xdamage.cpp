@@ -12,15 +12,10 @@ namespace {
 
 Box Union(Box a, Box b)
 {
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
+    return shared::Corner(shared::Union(shared::Edges(a), shared::Edges(b)));
 }
 
-bool Overlap(Box a, Box b)
-{
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
+bool Overlap(Box a, Box b) { return shared::Overlap(shared::Edges(a), shared::Edges(b)); }
 
 }  // namespace
 

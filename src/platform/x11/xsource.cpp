@@ -14,12 +14,7 @@ namespace qmx {
 
 namespace {
 
-bool Overlap(Box a, Box b)
-{
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-bool Same(Box a, Box b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool Overlap(Box a, Box b) { return shared::Overlap(shared::Edges(a), shared::Edges(b)); }
 
 // An override-redirect window (a menu, a tooltip) over the source.
 struct Overlay {
@@ -100,7 +95,7 @@ struct SourceReader::Impl {
         const bool same = found.size() == overlays.size() &&
                           std::equal(found.begin(), found.end(), overlays.begin(),
                                      [](const Overlay &p, const Overlay &q) {
-                                         return p.window == q.window && Same(p.outer, q.outer);
+                                         return p.window == q.window && p.outer == q.outer;
                                      });
         if (same) return;
         overlayGeneration++;
@@ -170,7 +165,7 @@ struct SourceReader::Impl {
         // of its own to show yet.
         if (!source->Ready()) return Root(area);
         damage.Unwatch(conn.Root());
-        if (overlaysStale || !Same(area, lastArea)) ScanOverlays(area);
+        if (overlaysStale || area != lastArea) ScanOverlays(area);
         lastArea = area;
 
         // A window read again later starts its counts afresh: the epoch

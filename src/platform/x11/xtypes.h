@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/shared/rect.h"
+
 namespace qmx {
 
 // An X window id.
 using XWin = unsigned long;
 
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using shared::Box;
 
 // How far a window's frame reaches beyond its client area on each side.
 struct Edges {
