@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "menu_churn.h"
 
 namespace qmtest {
 namespace {
@@ -110,6 +111,53 @@ TEST(ErrorsTest, ASourceThatGoesAwayNeverEndsTheProgram)
     EXPECT_FALSE(Contains(run.Process().Out(), "CompositeTags error")) << run.Process().Out();
     EXPECT_EQ(run.Process().Err(), "");
 }
+
+class VanishingTest : public ::testing::TestWithParam<const char *> {};
+
+// Mirrored every tick on one drawing path while menus appear and vanish
+// over it; then the source itself goes, the menus still coming.  Nothing
+// of that is a refused frame, an error line or an end.
+TEST_P(VanishingTest, MenusAndASourceThatVanishWhileReadNeverEndTheProgram)
+{
+    QM_REQUIRE_X_TOOLS();
+    XSession session(ServerOptions{1024, 768, true, true});
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    const std::filesystem::path file = session.Dir() / "pattern.png";
+    ASSERT_TRUE(WritePng(file, TestPattern(kSide, kSide)));
+    Child &feh = session.Start(
+        {"feh", "--no-menus", "--title", "qm-picture", "--geometry", "256x256+40+60", file});
+    const std::optional<WindowId> picture = x.FindClass("feh");
+    ASSERT_TRUE(picture) << "feh showed no window";
+    const std::optional<Rect> source = x.Geometry(*picture);
+    ASSERT_TRUE(source);
+
+    MirrorRun run(session, {"300", "300", "30", "0"}, Env{{{"QUADMIRROR_DRAW", GetParam()}}, {}});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*picture, &why)) << why;
+    ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-picture"; }));
+
+    MenuChurn menus(session.Display(), source->x, source->y, source->w, source->h);
+    ASSERT_TRUE(menus.Ok());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    feh.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    menus.Stop();
+    EXPECT_GT(menus.Made(), 50);
+
+    Child &qm = run.Process();
+    ASSERT_TRUE(qm.Running()) << qm.Out() << qm.Err();
+    ASSERT_TRUE(run.Keys({"alt+F4"}));
+    const std::optional<int> code = qm.WaitExit(Seconds(10));
+    ASSERT_TRUE(code) << "still running after the close request";
+    EXPECT_EQ(*code, 0);
+    qm.Drain();
+    EXPECT_FALSE(Contains(qm.Out(), "ERROR")) << qm.Out();
+    EXPECT_FALSE(Contains(qm.Out(), "CompositeTags error")) << qm.Out();
+    EXPECT_EQ(qm.Err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VanishingTest, ::testing::Values("render", "shm", "image"));
 
 }  // namespace
 }  // namespace qmtest

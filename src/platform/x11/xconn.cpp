@@ -57,6 +57,18 @@ int MajorOpcode(Display *dpy, const char *extension)
     return XQueryExtension(dpy, extension, &major, &event, &error) ? major : 0;
 }
 
+ExtensionOpcodes OpcodesOf(Display *dpy)
+{
+    ExtensionOpcodes o;
+    o.render = MajorOpcode(dpy, "RENDER");
+    o.shm = MajorOpcode(dpy, "MIT-SHM");
+    o.composite = MajorOpcode(dpy, COMPOSITE_NAME);
+    int event = 0;
+    if (!XQueryExtension(dpy, DAMAGE_NAME, &o.damage, &event, &o.damageError))
+        o.damage = o.damageError = 0;
+    return o;
+}
+
 [[noreturn]] void ConnectionLost()
 {
     static const char line[] = "ERROR: Lost the connection to the X server\n";
@@ -121,7 +133,7 @@ std::unique_ptr<Conn> Conn::Open(std::string *why)
         XCloseDisplay(dpy);
         return nullptr;
     }
-    g_opcodes = {MajorOpcode(dpy, "RENDER"), MajorOpcode(dpy, "MIT-SHM")};
+    g_opcodes = OpcodesOf(dpy);
     g_drawing = {};
     XSetErrorHandler(JudgingErrorHandler);
     XSetIOErrorHandler(IOErrorHandler);

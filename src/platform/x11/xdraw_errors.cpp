@@ -46,7 +46,7 @@ std::optional<ErrorFacts> DrawingErrors::TakeRefusal()
 
 Verdict JudgeError(const ErrorFacts &error, const ExtensionOpcodes &opcodes, DrawingErrors &drawing)
 {
-    if (ForgivenReason(RequestOf(opcodes, error.major, error.minor), error.error))
+    if (ForgivenReason(RequestOf(opcodes, error.major, error.minor), ErrorOf(opcodes, error.error)))
         return Verdict::Forgiven;
     return drawing.Note(error) ? Verdict::Refused : Verdict::Reported;
 }

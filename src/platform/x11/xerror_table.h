@@ -8,13 +8,22 @@ namespace qmx {
 
 // Which protocol a request belongs to: the core, or an extension whose
 // major opcode the server assigns when the connection opens.
-enum class Protocol { Core, Render, Shm, Other };
+enum class Protocol { Core, Render, Shm, Composite, Damage, Other };
 
-// The extensions' major opcodes on this connection, 0 where absent.
+// The extensions' major opcodes on this connection, 0 where absent, and
+// the first of Damage's error codes.
 struct ExtensionOpcodes {
     int render = 0;
     int shm = 0;
+    int composite = 0;
+    int damage = 0;
+    int damageError = 0;
 };
+
+// Errors of an extension get their codes when the connection opens too;
+// ErrorOf names them apart from the core's, which it leaves as they are.
+constexpr int kBadDamage = 0x100;
+int ErrorOf(const ExtensionOpcodes &opcodes, int code);
 
 // A request as an X error names it: a core opcode, or an extension's minor
 // opcode.
@@ -35,7 +44,8 @@ struct ForgivenError {
 // Every pair of request and error that is forgiven, each with its reason.
 std::span<const ForgivenError> ForgivenErrors();
 
-// The reason that error from that request is forgiven, or null.
+// The reason that error (core, or as ErrorOf names it) from that request is
+// forgiven, or null.
 const char *ForgivenReason(Request request, int error);
 
 }  // namespace qmx

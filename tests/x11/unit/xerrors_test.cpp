@@ -4,6 +4,8 @@
 
 #include <X11/X.h>
 #include <X11/Xproto.h>
+#include <X11/extensions/composite.h>
+#include <X11/extensions/damagewire.h>
 #include <X11/extensions/render.h>
 #include <X11/extensions/shmproto.h>
 
@@ -16,10 +18,12 @@ namespace qmx {
 namespace {
 
 // Opcodes as a server might assign them.
-constexpr ExtensionOpcodes kOpcodes{139, 130};
+constexpr ExtensionOpcodes kOpcodes{139, 130, 142, 143, 152};
 constexpr int kOtherExtension = 150;
 // RENDER's BadPicture, with its errors numbered from 142.
 constexpr int kBadPicture = 142 + BadPicture;
+// Damage's BadDamage as the server sends it, its errors numbered from 152.
+constexpr int kSentBadDamage = 152 + BadDamage;
 
 TEST(ErrorTableTest, EveryEntryHasItsReasonAndIsTheOnlyOneForItsPair)
 {
@@ -50,7 +54,8 @@ class ErrorPairTest : public ::testing::TestWithParam<PairCase> {};
 TEST_P(ErrorPairTest, IsForgivenOnlyWhenAVanishedWindowExplainsIt)
 {
     const PairCase &c = GetParam();
-    const char *reason = ForgivenReason(RequestOf(kOpcodes, c.major, c.minor), c.error);
+    const char *reason =
+        ForgivenReason(RequestOf(kOpcodes, c.major, c.minor), ErrorOf(kOpcodes, c.error));
     EXPECT_EQ(reason != nullptr, c.forgiven) << (reason ? reason : "not forgiven");
 }
 
@@ -72,6 +77,43 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"PointIntoAGoneWindow", X_PolyPoint, 0, BadDrawable, true},
         PairCase{"FreeOfAGCNeverMade", X_FreeGC, 0, BadGC, true},
         PairCase{"AttachOfUnreachableMemory", kOpcodes.shm, X_ShmAttach, BadAccess, true},
+        // A source or menu read from its own pixels.
+        PairCase{"RedirectAGoneWindow", kOpcodes.composite, X_CompositeRedirectWindow, BadWindow,
+                 true},
+        PairCase{"NamePixmapOfAGoneWindow", kOpcodes.composite, X_CompositeNameWindowPixmap,
+                 BadWindow, true},
+        PairCase{"NamePixmapOfAnUnmappedWindow", kOpcodes.composite, X_CompositeNameWindowPixmap,
+                 BadMatch, true},
+        PairCase{"UnredirectAGoneWindow", kOpcodes.composite, X_CompositeUnredirectWindow,
+                 BadWindow, true},
+        PairCase{"DamageOfAGoneWindow", kOpcodes.damage, X_DamageCreate, BadDrawable, true},
+        PairCase{"SubtractDamageGoneWithItsWindow", kOpcodes.damage, X_DamageSubtract,
+                 kSentBadDamage, true},
+        PairCase{"DestroyDamageGoneWithItsWindow", kOpcodes.damage, X_DamageDestroy, kSentBadDamage,
+                 true},
+        // The same requests with errors no vanished window gives.
+        PairCase{"RedirectDenied", kOpcodes.composite, X_CompositeRedirectWindow, BadAccess, false},
+        PairCase{"UnredirectNeverRedirected", kOpcodes.composite, X_CompositeUnredirectWindow,
+                 BadValue, false},
+        PairCase{"NamePixmapOutOfMemory", kOpcodes.composite, X_CompositeNameWindowPixmap, BadAlloc,
+                 false},
+        PairCase{"DamageWithAnIdTaken", kOpcodes.damage, X_DamageCreate, BadIDChoice, false},
+        PairCase{"DamageOfAGoneWindowAsBadWindow", kOpcodes.damage, X_DamageCreate, BadWindow,
+                 false},
+        PairCase{"SubtractWithABadRegion", kOpcodes.damage, X_DamageSubtract, BadValue, false},
+        // Requests never sent about another's window, with a window error.
+        PairCase{"BorderClipOfAGoneWindow", kOpcodes.composite,
+                 X_CompositeCreateRegionFromBorderClip, BadWindow, false},
+        PairCase{"AddToGoneDamage", kOpcodes.damage, X_DamageAdd, kSentBadDamage, false},
+        // A named pixmap and its pictures outlive the window: reading them,
+        // or letting go of them, fails for no window's going.
+        PairCase{"PictureOfANamedPixmap", kOpcodes.render, X_RenderCreatePicture, BadDrawable,
+                 false},
+        PairCase{"FreeOfASourcePicture", kOpcodes.render, X_RenderFreePicture, kBadPicture, false},
+        PairCase{"FreeOfANamedPixmap", X_FreePixmap, 0, BadPixmap, false},
+        PairCase{"ReadANamedPixmap", kOpcodes.shm, X_ShmGetImage, BadDrawable, false},
+        PairCase{"ReadANamedPixmapPlainly", X_GetImage, 0, BadDrawable, false},
+        PairCase{"StageANamedPixmap", kOpcodes.render, X_RenderComposite, kBadPicture, false},
         // The same requests with errors no vanished window gives.
         PairCase{"GetPropertyOutOfMemory", X_GetProperty, 0, BadAlloc, false},
         PairCase{"SendEventWithABadMask", X_SendEvent, 0, BadValue, false},
@@ -105,8 +147,16 @@ TEST(ErrorTableTest, RequestsAreNamedByTheirProtocol)
         {kOpcodes, kOpcodes.render, X_RenderComposite, {Protocol::Render, X_RenderComposite}},
         {kOpcodes, kOpcodes.shm, X_ShmPutImage, {Protocol::Shm, X_ShmPutImage}},
         {kOpcodes, kOtherExtension, 7, {Protocol::Other, kOtherExtension}},
+        {kOpcodes,
+         kOpcodes.composite,
+         X_CompositeNameWindowPixmap,
+         {Protocol::Composite, X_CompositeNameWindowPixmap}},
+        {kOpcodes, kOpcodes.damage, X_DamageSubtract, {Protocol::Damage, X_DamageSubtract}},
         // Without MIT-SHM its usual opcode is nobody's.
         {{139, 0}, 130, X_ShmAttach, {Protocol::Other, 130}},
+        // Nor Composite's and Damage's without them.
+        {{139, 130}, 142, X_CompositeRedirectWindow, {Protocol::Other, 142}},
+        {{139, 130}, 143, X_DamageDestroy, {Protocol::Other, 143}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
@@ -115,6 +165,27 @@ TEST(ErrorTableTest, RequestsAreNamedByTheirProtocol)
     // A shared-memory attach the server cannot make is forgiven only when
     // the opcode is MIT-SHM's.
     EXPECT_EQ(ForgivenReason(RequestOf({139, 0}, 130, X_ShmAttach), BadAccess), nullptr);
+}
+
+TEST(ErrorTableTest, OnlyDamagesOwnErrorCodeIsNamedAsItsError)
+{
+    struct Case {
+        const char *what;
+        ExtensionOpcodes opcodes;
+        int code, want;
+    } cases[] = {
+        {"BadDamage", kOpcodes, kSentBadDamage, kBadDamage},
+        {"a core error", kOpcodes, BadWindow, BadWindow},
+        {"RENDER's BadPicture", kOpcodes, kBadPicture, kBadPicture},
+        {"the code after Damage's", kOpcodes, kSentBadDamage + 1, kSentBadDamage + 1},
+        {"BadDamage's code without Damage", {139, 130, 142, 0, 0}, kSentBadDamage, kSentBadDamage},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ErrorOf(c.opcodes, c.code), c.want);
+    }
+    // No core error is taken for Damage's.
+    for (int code = 0; code < 128; code++) EXPECT_EQ(ErrorOf(kOpcodes, code), code) << code;
 }
 
 ErrorFacts At(unsigned long serial, int error = BadMatch, int major = 139,
@@ -229,6 +300,16 @@ TEST(JudgeErrorTest, OnlyUnexplainedErrorsOfDrawingFailAFrame)
         {"a forwarding error between frames", At(17, BadValue, X_SendEvent, 0), Verdict::Reported},
         {"a forwarded-to window gone", At(18, BadWindow, X_SendEvent, 0), Verdict::Forgiven},
         {"a watched window gone", At(5, BadWindow, X_QueryTree, 0), Verdict::Forgiven},
+        {"a menu unmapped as its pixmap is named during a frame",
+         At(12, BadMatch, kOpcodes.composite, X_CompositeNameWindowPixmap), Verdict::Forgiven},
+        {"a menu's damage gone with it during a frame",
+         At(13, kSentBadDamage, kOpcodes.damage, X_DamageDestroy), Verdict::Forgiven},
+        {"a source's damage gone between frames",
+         At(16, kSentBadDamage, kOpcodes.damage, X_DamageSubtract), Verdict::Forgiven},
+        {"a source redirected by another first",
+         At(16, BadAccess, kOpcodes.composite, X_CompositeRedirectWindow), Verdict::Reported},
+        {"a frame's read of the source refused", At(14, BadMatch, kOpcodes.shm, X_ShmGetImage),
+         Verdict::Refused},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
