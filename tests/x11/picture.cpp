@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -23,35 +25,6 @@ int Shift(uint32_t mask)
     int s = 0;
     while (mask && !(mask & 1)) mask >>= 1, s++;
     return s;
-}
-
-uint32_t Crc32(const std::string &data)
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; n++) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : data) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-void PutBig32(std::string &out, uint32_t v)
-{
-    for (int i = 3; i >= 0; i--) out.push_back((char)((v >> (8 * i)) & 0xFF));
-}
-
-void Chunk(std::string &png, const char *type, const std::string &data)
-{
-    PutBig32(png, (uint32_t)data.size());
-    const std::string typed = std::string(type, 4) + data;
-    png += typed;
-    PutBig32(png, Crc32(typed));
 }
 
 }  // namespace
@@ -93,43 +66,17 @@ std::optional<Picture> ReadXwd(std::string_view b)
 
 bool WritePng(const std::filesystem::path &path, const Picture &p)
 {
-    std::string raw;
-    for (int y = 0; y < p.height; y++) {
-        raw.push_back(0);  // no filter
-        for (int x = 0; x < p.width; x++) {
-            const uint32_t v = p.At(x, y);
-            raw.push_back((char)(v >> 16));
-            raw.push_back((char)(v >> 8));
-            raw.push_back((char)v);
-        }
-    }
-    // zlib stream of stored blocks, each at most 65535 bytes.
-    std::string z = "\x78\x01";
-    uint32_t a = 1, s = 0;
-    for (unsigned char c : raw) a = (a + c) % 65521, s = (s + a) % 65521;
-    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        z.push_back(at + n >= raw.size() ? 1 : 0);
-        z.push_back((char)(n & 0xFF));
-        z.push_back((char)(n >> 8));
-        z.push_back((char)(~n & 0xFF));
-        z.push_back((char)((~n >> 8) & 0xFF));
-        z.append(raw, at, n);
-        if (raw.empty()) break;
-    }
-    PutBig32(z, (s << 16) | a);
-
-    std::string header;
-    PutBig32(header, (uint32_t)p.width);
-    PutBig32(header, (uint32_t)p.height);
-    header += std::string("\x08\x02\x00\x00\x00", 5);
-    std::string png = "\x89PNG\r\n\x1a\n";
-    Chunk(png, "IHDR", header);
-    Chunk(png, "IDAT", z);
-    Chunk(png, "IEND", "");
-    std::ofstream out(path, std::ios::binary);
-    out << png;
-    return (bool)out;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = (png_uint_32)p.width;
+    image.height = (png_uint_32)p.height;
+    image.format = PNG_FORMAT_BGRA;  // 0x00RRGGBB in memory on a little-endian host
+    std::vector<uint32_t> opaque(p.pixels);
+    for (uint32_t &v : opaque) v |= 0xFF000000u;
+    const bool ok =
+        png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
 }
 
 int ChannelDistance(uint32_t a, uint32_t b)

@@ -13,8 +13,12 @@ namespace qmtest {
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, row-major
+    // Outside the picture: a value no pixel has, so a test that looks there
+    // fails instead of reading past the end.
+    static constexpr uint32_t kOutside = 0xFF000000u;
     uint32_t At(int x, int y) const
     {
+        if (x < 0 || y < 0 || x >= width || y >= height) return kOutside;
         return pixels[(std::size_t)y * (std::size_t)width + (std::size_t)x];
     }
 };
@@ -23,7 +27,7 @@ struct Picture {
 // for anything else.
 std::optional<Picture> ReadXwd(std::string_view bytes);
 
-// An 8-bit RGB PNG, uncompressed inside its zlib stream.
+// An 8-bit PNG, opaque.
 bool WritePng(const std::filesystem::path &path, const Picture &picture);
 
 // The largest difference of one colour channel.
