@@ -19,7 +19,6 @@ struct Injector::State {
     std::unique_ptr<DevicePair> pair;
     std::array<bool, 256> keyDown{};
     unsigned buttonsDown = 0;  // bit n: button n held on the pair's pointer
-    ::Window focus = 0;        // where the pair's keyboard was sent last
     bool corePressed = false;  // core: a press waits for its release to click
 
     ~State()
@@ -164,10 +163,12 @@ void Injector::DeliverPair(XWin client, const SyntheticInput &in, int rx, int ry
         SendInput(conn_, client, in);
         return;
     }
-    if (s_->focus != client) {
-        XISetFocus(dpy, s_->pair->Keyboard(), client, CurrentTime);
-        s_->focus = client;
-    }
+    // The pair's keyboard keeps the focus a new master starts with, the
+    // window under its pointer: a focus of its own set on the source would
+    // reach the window manager as the user's, which then takes the source
+    // for the active window (and closes it at the user's Alt+F4 in the
+    // mirror).
+    XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
     // Modifiers the key needs and the pair's keyboard does not hold yet are
     // held around it.
     unsigned around[2] = {};
