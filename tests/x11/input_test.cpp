@@ -445,6 +445,8 @@ TEST_F(DeliveryTest, KeysForwardedLeaveTheMirrorTheActiveWindow)
     ASSERT_TRUE(source);
     auto run = Mirror(*source);
     ASSERT_TRUE(run);
+    // The user's pointer off the mirror: its keys still reach the source.
+    ASSERT_EQ(qmtest::Run({"xdotool", "mousemove", "1", "1"}, x_->Environment()).exit, 0);
     ASSERT_TRUE(run->Keys({"a", "b", "Return"}));
     ASSERT_TRUE(Eventually(Seconds(10), [&] { return ReadFile(file) == "ab\n"; }))
         << ReadFile(file);

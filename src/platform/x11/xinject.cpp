@@ -5,6 +5,7 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -33,10 +34,9 @@ namespace {
 constexpr unsigned kUserButtons =
     Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
 
-bool Viewable(Display *dpy, ::Window w)
+bool Viewable(Display *dpy, ::Window w, XWindowAttributes *a)
 {
-    XWindowAttributes a;
-    return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+    return XGetWindowAttributes(dpy, w, a) && a->map_state == IsViewable;
 }
 
 ::Window RootChildOf(Display *dpy, ::Window w)
@@ -120,14 +120,22 @@ void Injector::SetInputThrough(const XWin *own, int count, bool through)
 void Injector::Deliver(XWin client, const SyntheticInput &in, const XWin *own, int count)
 {
     Conn::Quiet quiet(conn_);  // the window may go at any moment
-    if (!Viewable(conn_.X().dpy, client)) return;
+    XWindowAttributes a;
+    if (!Viewable(conn_.X().dpy, client, &a)) return;
     if (way_ == Way::Synthetic) {
         SendInput(conn_, client, in);
         return;
     }
+    int x = in.x, y = in.y;
+    if (way_ == Way::Pair && in.kind == SyntheticInput::Kind::Key) {
+        // A key goes to the window under the pair's pointer: with the
+        // user's pointer off the mirror it is still put inside the source.
+        x = std::clamp(x, 0, std::max(a.width - 1, 0));
+        y = std::clamp(y, 0, std::max(a.height - 1, 0));
+    }
     int rx = 0, ry = 0;
     ::Window child;
-    if (!XTranslateCoordinates(s_->dpy, client, s_->root, in.x, in.y, &rx, &ry, &child)) return;
+    if (!XTranslateCoordinates(s_->dpy, client, s_->root, x, y, &rx, &ry, &child)) return;
     // XTEST input lands on the topmost window at the point: the mirror
     // lets it through to what it covers while it goes.
     SetInputThrough(own, count, true);
