@@ -96,11 +96,16 @@ TEST(ErrorsTest, ASourceThatGoesAwayNeverEndsTheProgram)
     pointer.join();
 
     ASSERT_TRUE(run.Process().Running()) << run.Process().Out() << run.Process().Err();
-    // Still drawing and taking keys: the mirror fell back to the head of
-    // the list, itself; the next window is the picture.
-    ASSERT_TRUE(run.Keys({"W"}));
+    // The mirror heads the list; the first window after it, the picture,
+    // took over.
     EXPECT_TRUE(run.WaitForTitle([](const Status &s) {
         return s.win == 1 && s.name == "qm-picture";
+    })) << x.Text(run.Window(), "WM_NAME").value_or("(none)");
+    // Still drawing and taking keys, and the close it is asked for is its
+    // own.
+    ASSERT_TRUE(run.Keys({"R"}));
+    EXPECT_TRUE(run.WaitForTitle([](const Status &s) {
+        return s.win == 1 && s.name == "qm-picture" && s.angle == 45;
     })) << x.Text(run.Window(), "WM_NAME").value_or("(none)");
     ASSERT_TRUE(run.Keys({"alt+F4"}));
     const std::optional<int> code = run.Process().WaitExit(Seconds(10));

@@ -433,6 +433,32 @@ TEST_F(DeliveryTest, ABurstOfKeysAndThenTheCloseAllArriveAtASlowPace)
         << ReadFile(file).size() << " bytes: " << ReadFile(file);
 }
 
+// Keys forwarded to the source must not tell the window manager that the
+// user chose the source: it stays the mirror's, and a close the user asks
+// for in the mirror closes the mirror, never the source.
+TEST_F(DeliveryTest, KeysForwardedLeaveTheMirrorTheActiveWindow)
+{
+    const std::filesystem::path file = session_->Dir() / "keys.txt";
+    Child &xterm = session_->Start(
+        {"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c", "cat > '" + file.string() + "'"});
+    const std::optional<WindowId> source = x_->FindClass("XTerm");
+    ASSERT_TRUE(source);
+    auto run = Mirror(*source);
+    ASSERT_TRUE(run);
+    // The user's pointer off the mirror: its keys still reach the source.
+    ASSERT_EQ(qmtest::Run({"xdotool", "mousemove", "1", "1"}, x_->Environment()).exit, 0);
+    ASSERT_TRUE(run->Keys({"a", "b", "Return"}));
+    ASSERT_TRUE(Eventually(Seconds(10), [&] { return ReadFile(file) == "ab\n"; }))
+        << ReadFile(file);
+    const Result active = qmtest::Run({"xdotool", "getactivewindow"}, x_->Environment());
+    EXPECT_EQ(std::atol(active.out.c_str()), (long)run->Window()) << active.out;
+    ASSERT_TRUE(x_->Keys({"alt+F4"}));
+    const std::optional<int> code = run->Process().WaitExit(Seconds(10));
+    ASSERT_TRUE(code) << "the mirror got no close";
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(xterm.Running()) << "the source was closed";
+}
+
 TEST_F(DeliveryTest, TheMirrorDestroyedFromOutsideEndsCleanly)
 {
     session_->Start({"xev", "-geometry", "240x180+40+60"});

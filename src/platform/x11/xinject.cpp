@@ -5,6 +5,7 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -19,7 +20,6 @@ struct Injector::State {
     std::unique_ptr<DevicePair> pair;
     std::array<bool, 256> keyDown{};
     unsigned buttonsDown = 0;  // bit n: button n held on the pair's pointer
-    ::Window focus = 0;        // where the pair's keyboard was sent last
     bool corePressed = false;  // core: a press waits for its release to click
 
     ~State()
@@ -34,10 +34,9 @@ namespace {
 constexpr unsigned kUserButtons =
     Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
 
-bool Viewable(Display *dpy, ::Window w)
+bool Viewable(Display *dpy, ::Window w, XWindowAttributes *a)
 {
-    XWindowAttributes a;
-    return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+    return XGetWindowAttributes(dpy, w, a) && a->map_state == IsViewable;
 }
 
 ::Window RootChildOf(Display *dpy, ::Window w)
@@ -121,14 +120,22 @@ void Injector::SetInputThrough(const XWin *own, int count, bool through)
 void Injector::Deliver(XWin client, const SyntheticInput &in, const XWin *own, int count)
 {
     Conn::Quiet quiet(conn_);  // the window may go at any moment
-    if (!Viewable(conn_.X().dpy, client)) return;
+    XWindowAttributes a;
+    if (!Viewable(conn_.X().dpy, client, &a)) return;
     if (way_ == Way::Synthetic) {
         SendInput(conn_, client, in);
         return;
     }
+    int x = in.x, y = in.y;
+    if (way_ == Way::Pair && in.kind == SyntheticInput::Kind::Key) {
+        // A key goes to the window under the pair's pointer: with the
+        // user's pointer off the mirror it is still put inside the source.
+        x = std::clamp(x, 0, std::max(a.width - 1, 0));
+        y = std::clamp(y, 0, std::max(a.height - 1, 0));
+    }
     int rx = 0, ry = 0;
     ::Window child;
-    if (!XTranslateCoordinates(s_->dpy, client, s_->root, in.x, in.y, &rx, &ry, &child)) return;
+    if (!XTranslateCoordinates(s_->dpy, client, s_->root, x, y, &rx, &ry, &child)) return;
     // XTEST input lands on the topmost window at the point: the mirror
     // lets it through to what it covers while it goes.
     SetInputThrough(own, count, true);
@@ -164,10 +171,12 @@ void Injector::DeliverPair(XWin client, const SyntheticInput &in, int rx, int ry
         SendInput(conn_, client, in);
         return;
     }
-    if (s_->focus != client) {
-        XISetFocus(dpy, s_->pair->Keyboard(), client, CurrentTime);
-        s_->focus = client;
-    }
+    // The pair's keyboard keeps the focus a new master starts with, the
+    // window under its pointer: a focus of its own set on the source would
+    // reach the window manager as the user's, which then takes the source
+    // for the active window (and closes it at the user's Alt+F4 in the
+    // mirror).
+    XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
     // Modifiers the key needs and the pair's keyboard does not hold yet are
     // held around it.
     unsigned around[2] = {};
