@@ -99,7 +99,26 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
         ASSERT_EQ(write(fd, line, sizeof line - 1), (ssize_t)(sizeof line - 1));
         close(fd);
     }
-    const std::optional<Counts> after = WaitForFrames(run.Process(), before->frames + 2);
+    // The change itself: the xterm's first row, beyond where the cursor
+    // was, is no longer blank.  How soon the xterm draws it is its own
+    // business; the two frames count from there.
+    const auto inked = [&](const Picture &shot) {
+        const uint32_t paper = shot.At(source->x + source->w - 3, source->y + source->h - 3);
+        for (int j = 0; j < source->h / 4; j++)
+            for (int i = source->w / 8; i < source->w / 2; i++)
+                if (ChannelDistance(shot.At(source->x + i, source->y + j), paper) > 64) return true;
+        return false;
+    };
+    bool drawn = false;
+    for (int tries = 0; tries < 150 && !drawn; tries++) {
+        const std::optional<Picture> shot = x.Screenshot();
+        drawn = shot && inked(*shot);
+        if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(drawn) << "the xterm shows no line";
+    const std::optional<Counts> seen = LastCounts(run.Process().Err());
+    ASSERT_TRUE(seen);
+    const std::optional<Counts> after = WaitForFrames(run.Process(), seen->frames + 2);
     ASSERT_TRUE(after) << run.Process().Err();
     EXPECT_GT(after->sent, before->sent) << run.Process().Err();
     const std::optional<Picture> shot = x.Screenshot();
@@ -107,14 +126,6 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
     ASSERT_TRUE(shot && mirror);
     const TurnedCheck check = CheckTurned(*shot, *source, *mirror, std::atof(c.angle), 16);
     EXPECT_EQ(check.wrong, 0) << check.firstWrong;
-    // The change itself: the xterm's first row, beyond where the cursor
-    // was, is no longer blank.
-    bool inked = false;
-    const uint32_t paper = shot->At(source->x + source->w - 3, source->y + source->h - 3);
-    for (int j = 0; j < source->h / 4 && !inked; j++)
-        for (int i = source->w / 8; i < source->w / 2 && !inked; i++)
-            inked = ChannelDistance(shot->At(source->x + i, source->y + j), paper) > 64;
-    EXPECT_TRUE(inked) << "the xterm shows no line";
 
     // Still again: nothing more goes out.
     const std::optional<Counts> exposed = WaitForFrames(run.Process(), after->frames + 2);
