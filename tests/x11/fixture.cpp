@@ -62,9 +62,16 @@ std::optional<WindowId> ShowPicture(XSession &session, const std::string &title,
                                  std::to_string(x) + "+" + std::to_string(y);
     std::vector<std::string> argv{"feh", "--title", title, "--geometry", geometry, file.string()};
     if (!menus) argv.insert(argv.begin() + 1, "--no-menus");
-    session.Start(argv);
-    // By class: a title outside ASCII defeats xdotool's name search.
-    return XTools(session).FindClass("feh");
+    // By class: a title outside ASCII defeats xdotool's name search.  On a
+    // machine busy with many servers a viewer that did not come up is
+    // started once more.
+    for (int attempt = 0; attempt < 2; attempt++) {
+        Child &feh = session.Start(argv);
+        if (const std::optional<WindowId> id = XTools(session).FindClass("feh", Seconds(20)))
+            return id;
+        feh.Stop();
+    }
+    return std::nullopt;
 }
 
 MirrorRun::MirrorRun(XSession &session, const std::vector<std::string> &args, const Env &extra)
