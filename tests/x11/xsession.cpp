@@ -69,18 +69,16 @@ bool XSession::StartServer(const ServerOptions &o)
 {
     // The server picks a free display itself and names it on stdout: the
     // number then belongs to the server this test started, never to another.
+    // No reset when the last client leaves: a probe such as xprop leaving
+    // before the window manager or the first client is in would otherwise
+    // reset the server under them.
     const std::string screen = std::to_string(o.width) + "x" + std::to_string(o.height) + "x24";
-    std::vector<std::string> argv{"Xvfb",
-                                  "-displayfd",
-                                  "1",
-                                  "-screen",
-                                  "0",
-                                  screen,
-                                  "-nolisten",
-                                  "tcp",
-                                  o.render ? "+extension" : "-extension",
-                                  "RENDER",
-                                  o.composite ? "+extension" : "-extension",
+    std::vector<std::string> argv{"Xvfb",      "-displayfd",
+                                  "1",         "-screen",
+                                  "0",         screen,
+                                  "-nolisten", "tcp",
+                                  "-noreset",  o.render ? "+extension" : "-extension",
+                                  "RENDER",    o.composite ? "+extension" : "-extension",
                                   "Composite"};
     server_ = std::make_unique<Child>(argv, Env{}, true);
     if (!server_->Started() || !server_->WaitForOut("\n", Seconds(30))) {
