@@ -43,6 +43,26 @@ std::optional<Counts> WaitForFrames(Child &qm, unsigned long frames)
     return std::nullopt;
 }
 
+// A 40 x 10 cell xterm running script, and where its client area lies.
+struct Xterm {
+    WindowId id;
+    Rect inner;
+};
+
+std::optional<Xterm> StartXterm(XSession &session, const XTools &x, const std::string &script,
+                                const std::string &arg = "")
+{
+    std::vector<std::string> argv{"xterm", "-geometry", "40x10+40+60", "-e", "sh", "-c", script};
+    if (!arg.empty()) argv.push_back(arg);
+    session.Start(argv);
+    const std::optional<WindowId> xterm = x.FindClass("XTerm");
+    if (!xterm) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::optional<Rect> inner = x.Geometry(*xterm);
+    if (!inner) return std::nullopt;
+    return Xterm{*xterm, *inner};
+}
+
 struct StillCase {
     const char *name;
     const char *draw;
@@ -64,13 +84,10 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
     // otherwise.
     const std::string fifo = (session.Dir() / "lines").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    session.Start({"xterm", "-geometry", "40x10+40+60", "-e", "sh", "-c",
-                   "while :; do read -r line < \"$0\" && printf '%s\\n' \"$line\"; done", fifo});
-    const std::optional<WindowId> xterm = x.FindClass("XTerm");
+    const std::optional<Xterm> xterm = StartXterm(
+        session, x, "while :; do read -r line < \"$0\" && printf '%s\\n' \"$line\"; done", fifo);
     ASSERT_TRUE(xterm);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::optional<Rect> source = x.Geometry(*xterm);
-    ASSERT_TRUE(source);
+    const Rect *const source = &xterm->inner;
 
     // Skip 50: a frame a second, and a statistics line before each.
     Env env;
@@ -79,7 +96,7 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
     MirrorRun run(session, {std::to_string(source->w), std::to_string(source->h), c.angle, "50"},
                   env);
     std::string why;
-    ASSERT_TRUE(run.Begin(*xterm, &why)) << why;
+    ASSERT_TRUE(run.Begin(xterm->id, &why)) << why;
 
     const std::optional<Counts> settled = WaitForFrames(run.Process(), 3);
     ASSERT_TRUE(settled) << run.Process().Err();
@@ -142,19 +159,16 @@ TEST(HiddenMirrorTest, SendsNothingWhileMinimised)
     ASSERT_TRUE(session.Ok()) << session.Why();
     XTools x(session);
     // An xterm that counts on, a line every tenth of a second.
-    session.Start({"xterm", "-geometry", "40x10+40+60", "-e", "sh", "-c",
-                   "i=0; while :; do i=$((i+1)); echo $i; sleep 0.1; done"});
-    const std::optional<WindowId> xterm = x.FindClass("XTerm");
+    const std::optional<Xterm> xterm =
+        StartXterm(session, x, "i=0; while :; do i=$((i+1)); echo $i; sleep 0.1; done");
     ASSERT_TRUE(xterm);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::optional<Rect> source = x.Geometry(*xterm);
-    ASSERT_TRUE(source);
+    const Rect *const source = &xterm->inner;
 
     Env env;
     env.set.push_back({"QUADMIRROR_STATS", "1"});
     MirrorRun run(session, {std::to_string(source->w), std::to_string(source->h), "0", "50"}, env);
     std::string why;
-    ASSERT_TRUE(run.Begin(*xterm, &why)) << why;
+    ASSERT_TRUE(run.Begin(xterm->id, &why)) << why;
     const std::optional<Counts> shown = WaitForFrames(run.Process(), 3);
     ASSERT_TRUE(shown) << run.Process().Err();
     const std::optional<Counts> changing = WaitForFrames(run.Process(), shown->frames + 2);
