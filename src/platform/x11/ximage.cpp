@@ -3,6 +3,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstring>
+
 namespace qmx {
 
 namespace {
@@ -111,6 +113,23 @@ bool PixelImage::Read(::Drawable drawable, int rx, int ry)
     XState &x = conn_.X();
     if (!image_) return false;
     if (shared_) return XShmGetImage(x.dpy, drawable, image_, rx, ry, AllPlanes);
+    // XGetSubImage would copy pixel by pixel through XPutPixel, ten times
+    // slower than the fetch itself; rows in our own layout copy whole.
+    XImage *got =
+        XGetImage(x.dpy, drawable, rx, ry, (unsigned)width_, (unsigned)height_, AllPlanes, ZPixmap);
+    if (!got) return false;
+    // A pixmap's image comes without colour masks: this depth's layout is
+    // the screen's, which Supported() checked.
+    const bool whole = got->depth == image_->depth && got->bits_per_pixel == 32 &&
+                       got->byte_order == image_->byte_order && got->width == width_ &&
+                       got->height == height_ && got->bytes_per_line >= width_ * 4;
+    if (whole)
+        for (int row = 0; row < height_; row++)
+            std::memcpy(image_->data + (std::size_t)row * (std::size_t)image_->bytes_per_line,
+                        got->data + (std::size_t)row * (std::size_t)got->bytes_per_line,
+                        (std::size_t)width_ * 4);
+    XDestroyImage(got);
+    if (whole) return true;
     return XGetSubImage(x.dpy, drawable, rx, ry, (unsigned)width_, (unsigned)height_, AllPlanes,
                         ZPixmap, image_, 0, 0) != nullptr;
 }
