@@ -1,6 +1,7 @@
 // The copy shows the source window itself: covered by another window and
 // by the mirror, under a compositing manager, moved, resized, minimised
-// and mapped again, with its menu open; and, on a server without
+// and mapped again, partly off the screen, with its menu open; and, on a
+// server without
 // Composite, what the screen shows where it lies.
 #include <thread>
 
@@ -46,7 +47,8 @@ TEST_P(CoveredSourceTest, TheMirrorShowsTheSourcesOwnPixels)
 
     Env env;
     if (c.draw) env.set.push_back({"QUADMIRROR_DRAW", c.draw});
-    MirrorRun run(session, {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"}, env);
+    MirrorRun run(session, {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"},
+                  env);
     std::string why;
     ASSERT_TRUE(run.Begin(*picture, &why)) << why;
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-picture"; }));
@@ -135,7 +137,8 @@ TEST(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
     const std::optional<WindowId> picture =
         ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide);
     ASSERT_TRUE(picture);
-    MirrorRun run(s.session, {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
+    MirrorRun run(s.session,
+                  {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
     std::string why;
     ASSERT_TRUE(run.Begin(*picture, &why)) << why;
     ExpectCopyOfScreen(x, run, *picture, "at first");
@@ -189,7 +192,8 @@ TEST(SourceContentsTest, WithoutCompositeReadsTheScreen)
     const std::optional<WindowId> picture =
         ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide);
     ASSERT_TRUE(picture);
-    MirrorRun run(s.session, {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
+    MirrorRun run(s.session,
+                  {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
     std::string why;
     ASSERT_TRUE(run.Begin(*picture, &why)) << why;
     ExpectCopyOfScreen(s.x, run, *picture, "no Composite");
@@ -215,7 +219,8 @@ TEST(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
     const std::optional<WindowId> picture =
         ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide, true);
     ASSERT_TRUE(picture);
-    MirrorRun run(s.session, {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
+    MirrorRun run(s.session,
+                  {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
     std::string why;
     ASSERT_TRUE(run.Begin(*picture, &why)) << why;
     ExpectCopyOfScreen(x, run, *picture, "before the menu");
@@ -228,9 +233,59 @@ TEST(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
     ASSERT_TRUE(shot);
     // The menu is on the screen: part of the source no longer shows the
     // picture.
-    const TurnedCheck onScreen = CheckTurnedFrom(*shot, TestPattern(kPictureSide, kPictureSide), *source, 0, 16);
+    const TurnedCheck onScreen =
+        CheckTurnedFrom(*shot, TestPattern(kPictureSide, kPictureSide), *source, 0, 16);
     ASSERT_GT(onScreen.wrong, 400) << "no menu opened over the picture";
     ExpectCopyOfScreen(x, run, *picture, "with the menu open");
+}
+
+}  // namespace
+}  // namespace qmtest
+
+namespace qmtest {
+namespace {
+
+// A source reaching past the screen's left and bottom edges: the copy
+// still shows all of it, as the window's own pixels hold it.
+TEST(SourceContentsTest, ASourcePartlyOffTheScreenShowsWhole)
+{
+    QM_REQUIRE_X_TOOLS();
+    Session s(ServerOptions{1280, 800, true, true});
+    ASSERT_TRUE(s.session.Ok()) << s.session.Why();
+    XTools &x = s.x;
+    const std::optional<WindowId> picture =
+        ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide);
+    ASSERT_TRUE(picture);
+    MirrorRun run(s.session,
+                  {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*picture, &why)) << why;
+    ASSERT_TRUE(x.MoveWindow(*picture, -100, 800 - kPictureSide + 90));
+    std::optional<Rect> source;
+    ASSERT_TRUE(run.WaitForTitle([&](const Status &t) {
+        source = x.Geometry(*picture);
+        return source && t.x == source->x && t.y == source->y;
+    }));
+    ASSERT_LT(source->x, 0);
+    ASSERT_GT(source->y + source->h, 800);
+    const Picture pattern = TestPattern(kPictureSide, kPictureSide);
+    for (long angle : {0L, 45L}) {
+        SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
+        if (angle) {
+            ASSERT_TRUE(run.Keys({"R", "R", "R"}));
+            ASSERT_TRUE(run.WaitForTitle([&](const Status &t) { return t.angle == angle; }));
+        }
+        Settle();
+        const std::optional<Picture> shot = x.Screenshot();
+        const std::optional<Rect> mirror = run.Inner();
+        ASSERT_TRUE(shot && mirror);
+        ASSERT_TRUE(mirror->x >= source->x + source->w || mirror->y + mirror->h <= source->y)
+            << "the mirror lies over the source";
+        const TurnedCheck check = CheckTurnedFrom(*shot, pattern, *mirror, (double)angle, 16);
+        EXPECT_EQ(check.wrong, 0) << check.firstWrong;
+        EXPECT_GT(check.shown, kPictureSide * kPictureSide / 3);
+    }
+    EXPECT_EQ(Stderr(run).find("X error"), std::string::npos) << Stderr(run);
 }
 
 }  // namespace
