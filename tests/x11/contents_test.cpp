@@ -1,8 +1,7 @@
 // The copy shows the source window itself: covered by another window and
 // by the mirror, under a compositing manager, moved, resized, minimised
 // and mapped again, partly off the screen, with its menu open; and, on a
-// server without
-// Composite, what the screen shows where it lies.
+// server without Composite, what the screen shows where it lies.
 #include <thread>
 
 #include "fixture.h"
