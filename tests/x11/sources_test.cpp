@@ -1,6 +1,7 @@
 // Source windows the test makes itself: one resized over and over while it
-// is mirrored, one of depth 32 (as GTK 3 makes them under a compositing
-// manager), and two lying exactly on one another.
+// is mirrored, and one of depth 32 (as GTK 3 makes them under a compositing
+// manager).
+#include <cstdlib>
 #include <thread>
 
 #include "fixture.h"
@@ -16,6 +17,52 @@ void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
 bool Contains(const std::string &text, const std::string &part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// One colour all over.
+Picture Flat(int width, int height, uint32_t rgb)
+{
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.pixels.assign((std::size_t)width * (std::size_t)height, rgb);
+    return p;
+}
+
+// The mirror's pixels against the picture its source shows, at angle.
+void ExpectMirrorShows(const XTools &x, const MirrorRun &run, const Picture &picture, long angle)
+{
+    Settle();
+    const std::optional<Picture> shot = x.Screenshot();
+    const std::optional<Rect> mirror = run.Inner();
+    ASSERT_TRUE(shot && mirror);
+    const TurnedCheck check = CheckTurnedFrom(*shot, picture, *mirror, (double)angle, 16);
+    EXPECT_EQ(check.wrong, 0) << check.firstWrong;
+    EXPECT_GT(check.shown, picture.width * picture.height / 3);
+}
+
+// Through the keys, 15 degrees each.
+void Turn(const MirrorRun &run, long from, long to)
+{
+    const std::vector<std::string> keys((std::size_t)std::abs(to - from) / 15,
+                                        to > from ? "R" : "r");
+    ASSERT_TRUE(run.Keys(keys));
+    ASSERT_TRUE(run.WaitForTitle([&](const Status &s) { return s.angle == to; }));
+}
+
+// Another window hides a good part of the source on the screen, so that a
+// read of the screen would not give the picture.
+void ExpectCoveredOnScreen(const XTools &x, WindowId source, const Picture &picture)
+{
+    Settle();
+    const std::optional<Picture> shot = x.Screenshot();
+    const std::optional<Rect> where = x.Geometry(source);
+    ASSERT_TRUE(shot && where);
+    ASSERT_EQ(where->w, picture.width);
+    ASSERT_EQ(where->h, picture.height);
+    const TurnedCheck onScreen = CheckTurnedFrom(*shot, picture, *where, 0, 16);
+    ASSERT_GT(onScreen.wrong, picture.width * picture.height / 8)
+        << "the source is not covered on the screen";
 }
 
 struct DrawCase {
@@ -93,6 +140,66 @@ INSTANTIATE_TEST_SUITE_P(Ways, ResizedSourceTest,
                                            DrawCase{"Shm", "shm", 0},
                                            DrawCase{"Image", "image", 45}),
                          CaseName);
+
+struct ArgbCase {
+    const char *name;
+    const char *draw;  // QUADMIRROR_DRAW, none for the default
+    bool windowManager;
+    bool compositor;
+    int border;  // the X border, which only a window without a manager keeps
+};
+
+void PrintTo(const ArgbCase &c, std::ostream *os) { *os << c.name; }
+
+class ArgbSourceTest : public ::testing::TestWithParam<ArgbCase> {};
+
+// A window of depth 32 with an ARGB visual, opaque, in good part covered
+// by another: the copy shows its own pixels in the screen's colours.
+TEST_P(ArgbSourceTest, TheCopyShowsTheWindowsOwnPixels)
+{
+    QM_REQUIRE_X_TOOLS();
+    const ArgbCase &c = GetParam();
+    ServerOptions options{1280, 800, true, c.windowManager};
+    options.compositor = c.compositor;
+    XSession session(options);
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    TestWindows windows(session.Display());
+    ASSERT_TRUE(windows.Ok());
+    const Picture pattern = TestPattern(kSide, kSide);
+    const std::optional<WindowId> source = windows.Show("qm-argb", 40, 60, pattern, 32, c.border);
+    ASSERT_TRUE(source) << "no window of depth 32";
+    ASSERT_EQ(windows.Depth(*source), 32);
+    const std::optional<WindowId> cover =
+        windows.Show("qm-cover", 150, 150, Flat(200, 200, 0xFF00FF));
+    ASSERT_TRUE(cover);
+
+    Env env;
+    if (c.draw) env.set.push_back({"QUADMIRROR_DRAW", c.draw});
+    MirrorRun run(session, {std::to_string(kSide), std::to_string(kSide), "0", "1"}, env);
+    std::string why;
+    ASSERT_TRUE(run.Begin(*source, &why)) << why;
+    ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-argb"; }));
+    ASSERT_TRUE(x.Activate(*cover));
+    ExpectCoveredOnScreen(x, *source, pattern);
+    for (long angle : {0L, 45L}) {
+        SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
+        if (angle) Turn(run, 0, angle);
+        ExpectMirrorShows(x, run, pattern, angle);
+    }
+    EXPECT_TRUE(run.Process().Running());
+    EXPECT_FALSE(Contains(run.Process().Err(), "X error")) << run.Process().Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ArgbSourceTest,
+                         ::testing::Values(ArgbCase{"Default", nullptr, true, false, 0},
+                                           ArgbCase{"Render", "render", true, false, 0},
+                                           ArgbCase{"Image", "image", true, false, 0},
+                                           ArgbCase{"Picom", nullptr, true, true, 0},
+                                           ArgbCase{"BorderNoManager", nullptr, false, false, 3},
+                                           ArgbCase{"BorderNoManagerImage", "image", false, false,
+                                                    3}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qmtest

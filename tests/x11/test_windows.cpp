@@ -111,6 +111,13 @@ std::optional<WindowId> TestWindows::Show(const std::string &title, int x, int y
     return std::nullopt;
 }
 
+int TestWindows::Depth(WindowId window) const
+{
+    XWindowAttributes a;
+    if (!dpy_ || !XGetWindowAttributes(D(dpy_), (::Window)window, &a)) return 0;
+    return a.depth;
+}
+
 ResizeChurn::ResizeChurn(const std::string &display, WindowId window, int w0, int h0, int w1,
                          int h1)
     : window_(window), w0_(w0), h0_(h0), w1_(w1), h1_(h1)

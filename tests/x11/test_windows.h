@@ -28,6 +28,8 @@ public:
     // window did not become viewable.
     std::optional<WindowId> Show(const std::string &title, int x, int y, const Picture &picture,
                                  int depth = 24, int border = 0);
+    // The window's depth as the server has it; 0 when it is gone.
+    int Depth(WindowId window) const;
 
 private:
     void *dpy_ = nullptr;  // Xlib's Display, kept out of the tests' sight
