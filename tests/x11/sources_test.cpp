@@ -1,6 +1,6 @@
 // Source windows the test makes itself: one resized over and over while it
-// is mirrored, and one of depth 32 (as GTK 3 makes them under a compositing
-// manager).
+// is mirrored, one of depth 32 (as GTK 3 makes them under a compositing
+// manager), and two lying exactly on one another.
 #include <cstdlib>
 #include <thread>
 
@@ -27,6 +27,17 @@ Picture Flat(int width, int height, uint32_t rgb)
     p.height = height;
     p.pixels.assign((std::size_t)width * (std::size_t)height, rgb);
     return p;
+}
+
+// The test pattern with every channel turned round: no pixel within the
+// tolerance of the pattern's own (blue alone differs by 160).
+Picture Reversed(const Picture &p)
+{
+    Picture out = p;
+    for (uint32_t &px : out.pixels)
+        px =
+            (0xFF - (px >> 16 & 0xFF)) << 16 | (0xFF - (px >> 8 & 0xFF)) << 8 | (240 - (px & 0xFF));
+    return out;
 }
 
 // The mirror's pixels against the picture its source shows, at angle.
@@ -200,6 +211,59 @@ INSTANTIATE_TEST_SUITE_P(Ways, ArgbSourceTest,
                                            ArgbCase{"BorderNoManagerImage", "image", false, false,
                                                     3}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Two windows with the same client rectangle, the source one of them, a
+// third lying over part of both: the copy shows whichever of the two is on
+// top, as the screen does, and follows a raise.
+TEST(EqualSourcesTest, TheTopmostOfTwoEqualWindowsIsRead)
+{
+    QM_REQUIRE_X_TOOLS();
+    XSession session(ServerOptions{1280, 800, true, true});
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    TestWindows windows(session.Display());
+    ASSERT_TRUE(windows.Ok());
+    const Picture first = TestPattern(kSide, kSide), second = Reversed(first);
+    const std::optional<WindowId> a = windows.Show("qm-first", 40, 60, first);
+    const std::optional<WindowId> b = windows.Show("qm-second", 40, 60, second);
+    const std::optional<WindowId> cover =
+        windows.Show("qm-cover", 150, 150, Flat(200, 200, 0xFF00FF));
+    ASSERT_TRUE(a && b && cover);
+    const std::optional<Rect> ra = x.Geometry(*a), rb = x.Geometry(*b);
+    ASSERT_TRUE(ra && rb);
+    ASSERT_TRUE(ra->x == rb->x && ra->y == rb->y && ra->w == rb->w && ra->h == rb->h)
+        << "the two windows do not lie on one another";
+
+    MirrorRun run(session, {std::to_string(kSide), std::to_string(kSide), "0", "1"});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*a, &why)) << why;
+    ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-first"; }));
+    struct Step {
+        WindowId top;
+        const Picture *shows;
+        const char *what;
+    };
+    for (const Step &step :
+         {Step{*a, &first, "the source on top"}, Step{*b, &second, "the other one raised"},
+          Step{*a, &first, "the source raised again"}}) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(x.Activate(step.top));
+        ASSERT_TRUE(x.Activate(*cover));
+        ExpectCoveredOnScreen(x, step.top, *step.shows);
+        for (long angle : {0L, 45L}) {
+            SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
+            if (angle) Turn(run, 0, angle);
+            ExpectMirrorShows(x, run, *step.shows, angle);
+        }
+        Turn(run, 45, 0);
+        // The source is still the one picked.
+        const std::optional<Status> title = run.Title();
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->name, "qm-first");
+    }
+    EXPECT_TRUE(run.Process().Running());
+    EXPECT_FALSE(Contains(run.Process().Err(), "X error")) << run.Process().Err();
+}
 
 }  // namespace
 }  // namespace qmtest
