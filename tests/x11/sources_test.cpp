@@ -192,10 +192,12 @@ TEST_P(ArgbSourceTest, TheCopyShowsTheWindowsOwnPixels)
     ASSERT_TRUE(run.Begin(*source, &why)) << why;
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-argb"; }));
     ASSERT_TRUE(x.Activate(*cover));
-    ExpectCoveredOnScreen(x, *source, pattern);
+    ASSERT_NO_FATAL_FAILURE(ExpectCoveredOnScreen(x, *source, pattern));
     for (long angle : {0L, 45L}) {
         SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
-        if (angle) Turn(run, 0, angle);
+        if (angle) {
+            ASSERT_NO_FATAL_FAILURE(Turn(run, 0, angle));
+        }
         ExpectMirrorShows(x, run, pattern, angle);
     }
     EXPECT_TRUE(run.Process().Running());
@@ -249,13 +251,15 @@ TEST(EqualSourcesTest, TheTopmostOfTwoEqualWindowsIsRead)
         SCOPED_TRACE(step.what);
         ASSERT_TRUE(x.Activate(step.top));
         ASSERT_TRUE(x.Activate(*cover));
-        ExpectCoveredOnScreen(x, step.top, *step.shows);
+        ASSERT_NO_FATAL_FAILURE(ExpectCoveredOnScreen(x, step.top, *step.shows));
         for (long angle : {0L, 45L}) {
             SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
-            if (angle) Turn(run, 0, angle);
+            if (angle) {
+                ASSERT_NO_FATAL_FAILURE(Turn(run, 0, angle));
+            }
             ExpectMirrorShows(x, run, *step.shows, angle);
         }
-        Turn(run, 45, 0);
+        ASSERT_NO_FATAL_FAILURE(Turn(run, 45, 0));
         // The source is still the one picked.
         const std::optional<Status> title = run.Title();
         ASSERT_TRUE(title);
