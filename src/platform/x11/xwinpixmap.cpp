@@ -36,10 +36,21 @@ void WindowPixmap::Update()
     XRenderPictFormat *format = XRenderFindVisualFormat(x.dpy, a.visual);
     if (!format) return;
     // Naming fails with BadMatch on a window that stopped being viewable
-    // since.
+    // since.  The size is the named pixmap's own: the window may have been
+    // resized since its attributes came, and a read past the pixmap fails.
     ErrorTrap trap(conn_);
     const ::Pixmap named = XCompositeNameWindowPixmap(x.dpy, window_);
-    if (trap.Failed()) return;
+    ::Window root;
+    int px, py;
+    unsigned int pw = 0, ph = 0, pb, pd;
+    const bool measured = XGetGeometry(x.dpy, named, &root, &px, &py, &pw, &ph, &pb, &pd);
+    const bool failed = trap.Failed();
+    // A border that changed in between too would leave no client area.
+    const int border = a.border_width, width = (int)pw - 2 * border, height = (int)ph - 2 * border;
+    if (failed || !measured || width <= 0 || height <= 0) {
+        if (measured) XFreePixmap(x.dpy, named);
+        return;
+    }
     Release();
     pixmap_ = named;
     XRenderPictureAttributes attrs{};
@@ -47,9 +58,9 @@ void WindowPixmap::Update()
     attrs.repeat = RepeatPad;
     picture_ = XRenderCreatePicture(x.dpy, pixmap_, format, CPRepeat, &attrs);
     plain_ = XRenderCreatePicture(x.dpy, pixmap_, format, 0, nullptr);
-    border_ = a.border_width;
-    width_ = a.width;
-    height_ = a.height;
+    border_ = border;
+    width_ = width;
+    height_ = height;
     alpha_ = format->type == PictTypeDirect && format->direct.alphaMask != 0;
     screenLike_ = a.depth == x.depth && format == XRenderFindVisualFormat(x.dpy, x.visual);
     generation_++;
