@@ -101,14 +101,21 @@ bool XSession::StartServer(const ServerOptions &o)
 
 bool XSession::StartManager()
 {
-    const fs::path config = dir_ / "rc.xml";
+    const fs::path config = dir_ / "rc.xml", ready = dir_ / "openbox.ready";
     std::ofstream(config) << kOpenboxConfig;
-    manager_ = std::make_unique<Child>(
-        std::vector<std::string>{"openbox", "--config-file", config.string()}, ClientEnv(), true);
+    // Openbox names itself on the root early in its start, and a window
+    // mapped between then and its event loop may never be managed (seen on
+    // a busy machine): its start-up command runs once it is done.
+    manager_ = std::make_unique<Child>(std::vector<std::string>{"openbox", "--config-file",
+                                                                config.string(), "--startup",
+                                                                "touch " + ready.string()},
+                                       ClientEnv(), true);
     const bool up = Poll(Seconds(30), [&] {
+        if (!manager_->Running()) return true;
+        if (!fs::exists(ready)) return false;
         const Result r =
             Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, ClientEnv(), Seconds(5));
-        return !manager_->Running() || r.out.find("window id") != std::string::npos;
+        return r.out.find("window id") != std::string::npos;
     });
     if (!up || !manager_->Running()) {
         why_ = "openbox did not start: " + manager_->Err();
