@@ -2,6 +2,7 @@
 // by the mirror, under a compositing manager, moved, resized, minimised
 // and mapped again, partly off the screen, with its menu open; and, on a
 // server without Composite, what the screen shows where it lies.
+#include <functional>
 #include <thread>
 
 #include "fixture.h"
@@ -14,6 +15,31 @@ constexpr int kPictureSide = 256;
 void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
 
 std::string Stderr(MirrorRun &run) { return run.Process().Err(); }
+
+// At 0 degrees and then at 45 (three presses of R) the copy shows the test
+// picture itself; premise checks each time that the mirror lies where the
+// case wants it.
+void ExpectPictureAt0And45(const XTools &x, MirrorRun &run,
+                           const std::function<void(const Rect &mirror)> &premise)
+{
+    const Picture pattern = TestPattern(kPictureSide, kPictureSide);
+    for (long angle : {0L, 45L}) {
+        SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
+        if (angle) {
+            ASSERT_TRUE(run.Keys({"R", "R", "R"}));
+            ASSERT_TRUE(run.WaitForTitle([&](const Status &t) { return t.angle == angle; }));
+        }
+        Settle();
+        const std::optional<Picture> shot = x.Screenshot();
+        const std::optional<Rect> mirror = run.Inner();
+        ASSERT_TRUE(shot && mirror);
+        ASSERT_NO_FATAL_FAILURE(premise(*mirror));
+        const TurnedCheck check = CheckTurnedFrom(*shot, pattern, *mirror, (double)angle, 16);
+        EXPECT_EQ(check.wrong, 0) << check.firstWrong;
+        EXPECT_GT(check.shown, kPictureSide * kPictureSide / 3);
+    }
+    EXPECT_EQ(Stderr(run).find("X error"), std::string::npos) << Stderr(run);
+}
 
 struct CoveredCase {
     const char *name;
@@ -60,28 +86,14 @@ TEST_P(CoveredSourceTest, TheMirrorShowsTheSourcesOwnPixels)
     const std::optional<Rect> source = x.Geometry(*picture);
     const std::optional<Rect> cover = x.Geometry(*xterm);
     ASSERT_TRUE(source && cover);
-    const Picture pattern = TestPattern(kPictureSide, kPictureSide);
-    for (long angle : {0L, 45L}) {
-        SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
-        if (angle) {
-            ASSERT_TRUE(run.Keys({"R", "R", "R"}));
-            ASSERT_TRUE(run.WaitForTitle([&](const Status &s) { return s.angle == angle; }));
-        }
-        Settle();
-        const std::optional<Picture> shot = x.Screenshot();
-        const std::optional<Rect> mirror = run.Inner();
-        ASSERT_TRUE(shot && mirror);
-        // Both really lie over the picture on the screen.
-        ASSERT_LT(mirror->x, source->x + source->w);
-        ASSERT_LT(mirror->y, source->y + source->h);
-        ASSERT_LT(cover->x, source->x);
-        ASSERT_GT(cover->x + cover->w, source->x);
-        ASSERT_GT(cover->y + cover->h, source->y);
-        const TurnedCheck check = CheckTurnedFrom(*shot, pattern, *mirror, (double)angle, 16);
-        EXPECT_EQ(check.wrong, 0) << check.firstWrong;
-        EXPECT_GT(check.shown, kPictureSide * kPictureSide / 3);
-    }
-    EXPECT_EQ(Stderr(run).find("X error"), std::string::npos) << Stderr(run);
+    // Both really lie over the picture on the screen.
+    ASSERT_LT(cover->x, source->x);
+    ASSERT_GT(cover->x + cover->w, source->x);
+    ASSERT_GT(cover->y + cover->h, source->y);
+    ExpectPictureAt0And45(x, run, [&](const Rect &mirror) {
+        ASSERT_LT(mirror.x, source->x + source->w);
+        ASSERT_LT(mirror.y, source->y + source->h);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CoveredSourceTest,
@@ -98,6 +110,22 @@ struct Session {
     XSession session;
     XTools x;
 };
+
+// The test picture shown at (40, 60), and a mirror of its size at 0
+// degrees started on it.
+void StartOnPicture(Session &s, bool menus, WindowId *picture, std::unique_ptr<MirrorRun> *run)
+{
+    ASSERT_TRUE(s.session.Ok()) << s.session.Why();
+    const std::optional<WindowId> shown =
+        ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide, menus);
+    ASSERT_TRUE(shown);
+    *picture = *shown;
+    *run = std::make_unique<MirrorRun>(
+        s.session, std::vector<std::string>{std::to_string(kPictureSide),
+                                            std::to_string(kPictureSide), "0", "1"});
+    std::string why;
+    ASSERT_TRUE((*run)->Begin(*picture, &why)) << why;
+}
 
 // The mirror beside the source: what the screen shows of the source is
 // what the copy must show.
@@ -131,21 +159,17 @@ TEST(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
 {
     QM_REQUIRE_X_TOOLS();
     Session s(ServerOptions{1280, 800, true, true});
-    ASSERT_TRUE(s.session.Ok()) << s.session.Why();
+    WindowId picture = 0;
+    std::unique_ptr<MirrorRun> started;
+    ASSERT_NO_FATAL_FAILURE(StartOnPicture(s, false, &picture, &started));
+    MirrorRun &run = *started;
     XTools &x = s.x;
-    const std::optional<WindowId> picture =
-        ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide);
-    ASSERT_TRUE(picture);
-    MirrorRun run(s.session,
-                  {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
-    std::string why;
-    ASSERT_TRUE(run.Begin(*picture, &why)) << why;
-    ExpectCopyOfScreen(x, run, *picture, "at first");
+    ExpectCopyOfScreen(x, run, picture, "at first");
 
-    ASSERT_TRUE(x.MoveWindow(*picture, 60, 420));
-    ExpectCopyOfScreen(x, run, *picture, "moved");
-    ASSERT_TRUE(x.ResizeWindow(*picture, 200, 150));
-    ExpectCopyOfScreen(x, run, *picture, "resized");
+    ASSERT_TRUE(x.MoveWindow(picture, 60, 420));
+    ExpectCopyOfScreen(x, run, picture, "moved");
+    ASSERT_TRUE(x.ResizeWindow(picture, 200, 150));
+    ExpectCopyOfScreen(x, run, picture, "resized");
 
     // Minimised: it stays on the list with its name, and the copy keeps
     // the last picture read.
@@ -153,7 +177,7 @@ TEST(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
     const std::optional<Picture> before = x.Screenshot();
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(before && mirror);
-    ASSERT_TRUE(x.Minimize(*picture));
+    ASSERT_TRUE(x.Minimize(picture));
     Settle();
     Settle();
     {
@@ -171,9 +195,9 @@ TEST(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
                     changed++;
         EXPECT_EQ(changed, 0) << "pixels of the mirror changed while its source was minimised";
     }
-    ASSERT_TRUE(x.Activate(*picture));
+    ASSERT_TRUE(x.Activate(picture));
     ASSERT_TRUE(x.Activate(run.Window()));
-    ExpectCopyOfScreen(x, run, *picture, "mapped again");
+    ExpectCopyOfScreen(x, run, picture, "mapped again");
     EXPECT_EQ(Stderr(run).find("X error"), std::string::npos) << Stderr(run);
 }
 
@@ -184,23 +208,19 @@ TEST(SourceContentsTest, WithoutCompositeReadsTheScreen)
     ServerOptions options{1280, 800, true, true};
     options.composite = false;
     Session s(options);
-    ASSERT_TRUE(s.session.Ok()) << s.session.Why();
+    WindowId picture = 0;
+    std::unique_ptr<MirrorRun> started;
+    ASSERT_NO_FATAL_FAILURE(StartOnPicture(s, false, &picture, &started));
+    MirrorRun &run = *started;
     const Result info = qmtest::Run({"xdpyinfo", "-queryExtensions"}, s.session.ClientEnv());
     ASSERT_EQ(info.out.find("Composite"), std::string::npos)
         << "the server has Composite after all";
-    const std::optional<WindowId> picture =
-        ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide);
-    ASSERT_TRUE(picture);
-    MirrorRun run(s.session,
-                  {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
-    std::string why;
-    ASSERT_TRUE(run.Begin(*picture, &why)) << why;
-    ExpectCopyOfScreen(s.x, run, *picture, "no Composite");
+    ExpectCopyOfScreen(s.x, run, picture, "no Composite");
     ASSERT_TRUE(run.Keys({"R", "R", "R"}));
     ASSERT_TRUE(run.WaitForTitle([](const Status &t) { return t.angle == 45; }));
     Settle();
     const std::optional<Picture> shot = s.x.Screenshot();
-    const std::optional<Rect> source = s.x.Geometry(*picture), mirror = run.Inner();
+    const std::optional<Rect> source = s.x.Geometry(picture), mirror = run.Inner();
     ASSERT_TRUE(shot && source && mirror);
     const TurnedCheck check = CheckTurned(*shot, *source, *mirror, 45, 16);
     EXPECT_EQ(check.wrong, 0) << check.firstWrong;
@@ -213,18 +233,14 @@ TEST(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
 {
     QM_REQUIRE_X_TOOLS();
     Session s(ServerOptions{1280, 800, true, true});
-    ASSERT_TRUE(s.session.Ok()) << s.session.Why();
+    WindowId picture = 0;
+    std::unique_ptr<MirrorRun> started;
+    ASSERT_NO_FATAL_FAILURE(StartOnPicture(s, true, &picture, &started));
+    MirrorRun &run = *started;
     XTools &x = s.x;
-    const std::optional<WindowId> picture =
-        ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide, true);
-    ASSERT_TRUE(picture);
-    MirrorRun run(s.session,
-                  {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
-    std::string why;
-    ASSERT_TRUE(run.Begin(*picture, &why)) << why;
-    ExpectCopyOfScreen(x, run, *picture, "before the menu");
+    ExpectCopyOfScreen(x, run, picture, "before the menu");
 
-    const std::optional<Rect> source = x.Geometry(*picture);
+    const std::optional<Rect> source = x.Geometry(picture);
     ASSERT_TRUE(source);
     ASSERT_TRUE(x.Click(source->x + 30, source->y + 30, 3));
     Settle();
@@ -235,14 +251,8 @@ TEST(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
     const TurnedCheck onScreen =
         CheckTurnedFrom(*shot, TestPattern(kPictureSide, kPictureSide), *source, 0, 16);
     ASSERT_GT(onScreen.wrong, 400) << "no menu opened over the picture";
-    ExpectCopyOfScreen(x, run, *picture, "with the menu open");
+    ExpectCopyOfScreen(x, run, picture, "with the menu open");
 }
-
-}  // namespace
-}  // namespace qmtest
-
-namespace qmtest {
-namespace {
 
 // A source reaching past the screen's left and bottom edges: the copy
 // still shows all of it, as the window's own pixels hold it.
@@ -250,41 +260,23 @@ TEST(SourceContentsTest, ASourcePartlyOffTheScreenShowsWhole)
 {
     QM_REQUIRE_X_TOOLS();
     Session s(ServerOptions{1280, 800, true, true});
-    ASSERT_TRUE(s.session.Ok()) << s.session.Why();
+    WindowId picture = 0;
+    std::unique_ptr<MirrorRun> started;
+    ASSERT_NO_FATAL_FAILURE(StartOnPicture(s, false, &picture, &started));
+    MirrorRun &run = *started;
     XTools &x = s.x;
-    const std::optional<WindowId> picture =
-        ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide);
-    ASSERT_TRUE(picture);
-    MirrorRun run(s.session,
-                  {std::to_string(kPictureSide), std::to_string(kPictureSide), "0", "1"});
-    std::string why;
-    ASSERT_TRUE(run.Begin(*picture, &why)) << why;
-    ASSERT_TRUE(x.MoveWindow(*picture, -100, 800 - kPictureSide + 90));
+    ASSERT_TRUE(x.MoveWindow(picture, -100, 800 - kPictureSide + 90));
     std::optional<Rect> source;
     ASSERT_TRUE(run.WaitForTitle([&](const Status &t) {
-        source = x.Geometry(*picture);
+        source = x.Geometry(picture);
         return source && t.x == source->x && t.y == source->y;
     }));
     ASSERT_LT(source->x, 0);
     ASSERT_GT(source->y + source->h, 800);
-    const Picture pattern = TestPattern(kPictureSide, kPictureSide);
-    for (long angle : {0L, 45L}) {
-        SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
-        if (angle) {
-            ASSERT_TRUE(run.Keys({"R", "R", "R"}));
-            ASSERT_TRUE(run.WaitForTitle([&](const Status &t) { return t.angle == angle; }));
-        }
-        Settle();
-        const std::optional<Picture> shot = x.Screenshot();
-        const std::optional<Rect> mirror = run.Inner();
-        ASSERT_TRUE(shot && mirror);
-        ASSERT_TRUE(mirror->x >= source->x + source->w || mirror->y + mirror->h <= source->y)
+    ExpectPictureAt0And45(x, run, [&](const Rect &mirror) {
+        ASSERT_TRUE(mirror.x >= source->x + source->w || mirror.y + mirror.h <= source->y)
             << "the mirror lies over the source";
-        const TurnedCheck check = CheckTurnedFrom(*shot, pattern, *mirror, (double)angle, 16);
-        EXPECT_EQ(check.wrong, 0) << check.firstWrong;
-        EXPECT_GT(check.shown, kPictureSide * kPictureSide / 3);
-    }
-    EXPECT_EQ(Stderr(run).find("X error"), std::string::npos) << Stderr(run);
+    });
 }
 
 }  // namespace
