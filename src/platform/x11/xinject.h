@@ -43,7 +43,12 @@ private:
     struct State;
     void DeliverPair(XWin client, const SyntheticInput &input, int rootX, int rootY);
     void DeliverCore(XWin client, const SyntheticInput &input, int rootX, int rootY);
-    void SetInputThrough(const XWin *own, int count, bool through);
+    // Our windows over (rx, ry) of the root let input through at that one
+    // pixel, until CloseHoles; the rest of them keeps taking the user's
+    // input, so that a press made meanwhile is never handed to what lies
+    // below them.
+    void LetThroughAt(const XWin *own, int count, int rx, int ry);
+    void CloseHoles();
 
     Conn &conn_;
     std::unique_ptr<State> s_;
