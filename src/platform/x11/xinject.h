@@ -32,9 +32,9 @@ public:
     bool Owns(int device) const;
 
     // Delivers one input at client coordinates of the client window.  The
-    // windows of ours (up to count of them) let input through while it
-    // goes, so that it lands on what lies below them.  Nothing reaches a
-    // window that is not shown.
+    // windows of ours (up to count of them) let input through where it
+    // lands while it goes, so that it reaches what lies below them.
+    // Nothing reaches a window that is not shown.
     void Deliver(XWin client, const SyntheticInput &input, const XWin *own, int count);
     // Lets go of whatever is still held.
     void ReleaseAll();
