@@ -2,7 +2,6 @@
 // a source window that goes away while it is drawn from and forwarded to
 // never does.
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 
 #include "fixture.h"
@@ -118,30 +117,6 @@ TEST(ErrorsTest, ASourceThatGoesAwayNeverEndsTheProgram)
     EXPECT_EQ(run.Process().Err(), "");
 }
 
-// Whether xprop's line for a list of windows names that one.
-bool Names(const std::string &line, WindowId id)
-{
-    std::size_t at = line.find('#');
-    while (at != std::string::npos) {
-        if (std::strtoul(line.c_str() + at + 1, nullptr, 16) == id) return true;
-        at = line.find(',', at + 1);
-    }
-    return false;
-}
-
-// Whether the window manager has let go of a window, its client list no
-// longer naming it, within the time.
-bool LetGoOf(const XTools &x, WindowId id, Seconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const Result r = Run({"xprop", "-root", "_NET_CLIENT_LIST"}, x.Environment(), Seconds(5));
-        if (r.exit == 0 && !Names(r.out, id)) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 class VanishingTest : public ::testing::TestWithParam<const char *> {};
 
 // Mirrored every tick on one drawing path while menus appear and vanish
@@ -177,13 +152,11 @@ TEST_P(VanishingTest, MenusAndASourceThatVanishWhileReadNeverEndTheProgram)
 
     Child &qm = run.Process();
     ASSERT_TRUE(qm.Running()) << qm.Out() << qm.Err();
-    // The window manager done with the source's end before the close is
-    // asked of it: a key it takes while it moves the focus closes nothing.
-    ASSERT_TRUE(LetGoOf(x, *picture, Seconds(10))) << "the window manager still lists the source";
     ASSERT_TRUE(run.Keys({"alt+F4"}));
     const std::optional<int> code = qm.WaitExit(Seconds(10));
     ASSERT_TRUE(code) << "still running after the close request; stdout: " << qm.Out()
-                      << " stderr: " << qm.Err();
+                      << " stderr: " << qm.Err()
+                      << " title: " << x.Text(run.Window(), "WM_NAME").value_or("(none)");
     EXPECT_EQ(*code, 0);
     qm.Drain();
     EXPECT_FALSE(Contains(qm.Out(), "ERROR")) << qm.Out();
