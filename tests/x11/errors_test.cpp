@@ -154,7 +154,9 @@ TEST_P(VanishingTest, MenusAndASourceThatVanishWhileReadNeverEndTheProgram)
     ASSERT_TRUE(qm.Running()) << qm.Out() << qm.Err();
     ASSERT_TRUE(run.Keys({"alt+F4"}));
     const std::optional<int> code = qm.WaitExit(Seconds(10));
-    ASSERT_TRUE(code) << "still running after the close request";
+    ASSERT_TRUE(code) << "still running after the close request; stdout: " << qm.Out()
+                      << " stderr: " << qm.Err()
+                      << " title: " << x.Text(run.Window(), "WM_NAME").value_or("(none)");
     EXPECT_EQ(*code, 0);
     qm.Drain();
     EXPECT_FALSE(Contains(qm.Out(), "ERROR")) << qm.Out();

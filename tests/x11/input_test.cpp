@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "pointer_leaves.h"
 #include "xev_log.h"
 
 namespace qmtest {
@@ -364,6 +365,40 @@ TEST_F(DeliveryTest, ADragAcrossTurnsAndTheWheelArrive)
     const std::string between = out.substr(pressAt, releaseAt - pressAt);
     EXPECT_NE(between.find("MotionNotify event"), std::string::npos) << between;
     EXPECT_NE(between.find("state 0x100"), std::string::npos) << between;
+}
+
+// Forwarded input is let through the mirror only where it lands: the
+// user's pointer resting elsewhere on the mirror never leaves it
+// meanwhile, so that a press made then reaches the mirror, not whatever
+// lies below it.
+TEST_F(DeliveryTest, ThePointerStaysOnTheMirrorWhileItsMovesAreForwarded)
+{
+    Child &xev = session_->Start({"xev", "-geometry", "240x180+40+60", "-event", "mouse"}, true);
+    const std::optional<WindowId> source = x_->FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    auto run = Mirror(*source);
+    ASSERT_TRUE(run);
+    const Rect m = *run->Inner();
+    const Env &env = x_->Environment();
+    auto moves = [&] { return Only(ReadXevLog(xev.Out()), "MotionNotify", false).size(); };
+    auto moveTo = [&](int x, int y) {
+        return qmtest::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)},
+                           env)
+                   .exit == 0;
+    };
+    ASSERT_TRUE(moveTo(m.x + 20, m.y + 20));
+    ASSERT_TRUE(Eventually(Seconds(10), [&] { return moves() >= 1; })) << xev.Out();
+
+    PointerLeaves leaves(session_->Display(), run->Window());
+    ASSERT_TRUE(leaves.Ok());
+    for (int step = 1; step <= 6; step++) {
+        SCOPED_TRACE(step);
+        const std::size_t before = moves();
+        ASSERT_TRUE(moveTo(m.x + 20 + 25 * step, m.y + 20 + 15 * step));
+        // Each move forwarded before the next.
+        ASSERT_TRUE(Eventually(Seconds(10), [&] { return moves() > before; })) << xev.Out();
+    }
+    EXPECT_EQ(leaves.Count(), 0);
 }
 
 // Iconified, the source stays on the list but is not mapped: forwarding

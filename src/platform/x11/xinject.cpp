@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "platform/x11/xdevices.h"
 #include "platform/x11/xlib.h"
@@ -19,8 +20,9 @@ struct Injector::State {
     ::Window root = 0;
     std::unique_ptr<DevicePair> pair;
     std::array<bool, 256> keyDown{};
-    unsigned buttonsDown = 0;  // bit n: button n held on the pair's pointer
-    bool corePressed = false;  // core: a press waits for its release to click
+    unsigned buttonsDown = 0;     // bit n: button n held on the pair's pointer
+    bool corePressed = false;     // core: a press waits for its release to click
+    std::vector<::Window> holed;  // ours, letting input through at one point now
 
     ~State()
     {
@@ -105,16 +107,29 @@ void Injector::ReleaseAll()
     XSync(s_->dpy, False);
 }
 
-void Injector::SetInputThrough(const XWin *own, int count, bool through)
+void Injector::LetThroughAt(const XWin *own, int count, int rx, int ry)
 {
     for (int i = 0; i < count; i++) {
         const ::Window top = RootChildOf(s_->dpy, own[i]);
-        if (!top) continue;
-        if (through)
-            XShapeCombineRectangles(s_->dpy, top, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-        else
-            XShapeCombineMask(s_->dpy, top, ShapeInput, 0, 0, None, ShapeSet);
+        ::Window root;
+        int x = 0, y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        if (!top || !XGetGeometry(s_->dpy, top, &root, &x, &y, &w, &h, &border, &depth)) continue;
+        // A top-level window's position is its border's corner; its shape
+        // starts inside the border.
+        const int b = (int)border, hx = rx - x - b, hy = ry - y - b;
+        if (hx < -b || hy < -b || hx >= (int)w + b || hy >= (int)h + b) continue;
+        XRectangle hole{(short)hx, (short)hy, 1, 1};
+        XShapeCombineRectangles(s_->dpy, top, ShapeInput, 0, 0, &hole, 1, ShapeSubtract, Unsorted);
+        s_->holed.push_back(top);
     }
+}
+
+void Injector::CloseHoles()
+{
+    for (::Window top : s_->holed)
+        XShapeCombineMask(s_->dpy, top, ShapeInput, 0, 0, None, ShapeSet);
+    s_->holed.clear();
 }
 
 void Injector::Deliver(XWin client, const SyntheticInput &in, const XWin *own, int count)
@@ -137,14 +152,14 @@ void Injector::Deliver(XWin client, const SyntheticInput &in, const XWin *own, i
     ::Window child;
     if (!XTranslateCoordinates(s_->dpy, client, s_->root, x, y, &rx, &ry, &child)) return;
     // XTEST input lands on the topmost window at the point: the mirror
-    // lets it through to what it covers while it goes.
-    SetInputThrough(own, count, true);
+    // lets it through there to what it covers while it goes.
+    LetThroughAt(own, count, rx, ry);
     if (way_ == Way::Pair)
         DeliverPair(client, in, rx, ry);
     else
         DeliverCore(client, in, rx, ry);
     XSync(s_->dpy, False);
-    SetInputThrough(own, count, false);
+    CloseHoles();
     XSync(s_->dpy, False);
 }
 

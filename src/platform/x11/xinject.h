@@ -32,9 +32,9 @@ public:
     bool Owns(int device) const;
 
     // Delivers one input at client coordinates of the client window.  The
-    // windows of ours (up to count of them) let input through while it
-    // goes, so that it lands on what lies below them.  Nothing reaches a
-    // window that is not shown.
+    // windows of ours (up to count of them) let input through where it
+    // lands while it goes, so that it reaches what lies below them.
+    // Nothing reaches a window that is not shown.
     void Deliver(XWin client, const SyntheticInput &input, const XWin *own, int count);
     // Lets go of whatever is still held.
     void ReleaseAll();
@@ -43,7 +43,12 @@ private:
     struct State;
     void DeliverPair(XWin client, const SyntheticInput &input, int rootX, int rootY);
     void DeliverCore(XWin client, const SyntheticInput &input, int rootX, int rootY);
-    void SetInputThrough(const XWin *own, int count, bool through);
+    // Our windows over (rx, ry) of the root let input through at that one
+    // pixel, until CloseHoles; the rest of them keeps taking the user's
+    // input, so that a press made meanwhile is never handed to what lies
+    // below them.
+    void LetThroughAt(const XWin *own, int count, int rx, int ry);
+    void CloseHoles();
 
     Conn &conn_;
     std::unique_ptr<State> s_;
