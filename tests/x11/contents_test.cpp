@@ -113,19 +113,29 @@ struct Session {
 
 // The test picture shown at (40, 60), and a mirror of its size at 0
 // degrees started on it.
-void StartOnPicture(Session &s, bool menus, WindowId *picture, std::unique_ptr<MirrorRun> *run)
-{
-    ASSERT_TRUE(s.session.Ok()) << s.session.Why();
-    const std::optional<WindowId> shown =
-        ShowPicture(s.session, "qm-picture", 40, 60, kPictureSide, kPictureSide, menus);
-    ASSERT_TRUE(shown);
-    *picture = *shown;
-    *run = std::make_unique<MirrorRun>(
-        s.session, std::vector<std::string>{std::to_string(kPictureSide),
-                                            std::to_string(kPictureSide), "0", "1"});
-    std::string why;
-    ASSERT_TRUE((*run)->Begin(*picture, &why)) << why;
-}
+class SourceContentsTest : public ::testing::Test {
+protected:
+    void Start(ServerOptions options, bool menus = false)
+    {
+        s_ = std::make_unique<Session>(options);
+        ASSERT_TRUE(s_->session.Ok()) << s_->session.Why();
+        const std::optional<WindowId> shown =
+            ShowPicture(s_->session, "qm-picture", 40, 60, kPictureSide, kPictureSide, menus);
+        ASSERT_TRUE(shown);
+        picture_ = *shown;
+        run_ = std::make_unique<MirrorRun>(
+            s_->session, std::vector<std::string>{std::to_string(kPictureSide),
+                                                  std::to_string(kPictureSide), "0", "1"});
+        std::string why;
+        ASSERT_TRUE(run_->Begin(picture_, &why)) << why;
+    }
+
+    std::unique_ptr<Session> s_;
+    WindowId picture_ = 0;
+    std::unique_ptr<MirrorRun> run_;
+};
+
+const ServerOptions kManaged{1280, 800, true, true};
 
 // The mirror beside the source: what the screen shows of the source is
 // what the copy must show.
@@ -155,21 +165,18 @@ void ExpectCopyOfScreen(XTools &x, MirrorRun &run, WindowId source, const char *
     EXPECT_GT(check.shown, mirror->w * mirror->h / 2);
 }
 
-TEST(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
+TEST_F(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
 {
     QM_REQUIRE_X_TOOLS();
-    Session s(ServerOptions{1280, 800, true, true});
-    WindowId picture = 0;
-    std::unique_ptr<MirrorRun> started;
-    ASSERT_NO_FATAL_FAILURE(StartOnPicture(s, false, &picture, &started));
-    MirrorRun &run = *started;
-    XTools &x = s.x;
-    ExpectCopyOfScreen(x, run, picture, "at first");
+    ASSERT_NO_FATAL_FAILURE(Start(kManaged));
+    MirrorRun &run = *run_;
+    XTools &x = s_->x;
+    ExpectCopyOfScreen(x, run, picture_, "at first");
 
-    ASSERT_TRUE(x.MoveWindow(picture, 60, 420));
-    ExpectCopyOfScreen(x, run, picture, "moved");
-    ASSERT_TRUE(x.ResizeWindow(picture, 200, 150));
-    ExpectCopyOfScreen(x, run, picture, "resized");
+    ASSERT_TRUE(x.MoveWindow(picture_, 60, 420));
+    ExpectCopyOfScreen(x, run, picture_, "moved");
+    ASSERT_TRUE(x.ResizeWindow(picture_, 200, 150));
+    ExpectCopyOfScreen(x, run, picture_, "resized");
 
     // Minimised: it stays on the list with its name, and the copy keeps
     // the last picture read.
@@ -177,7 +184,7 @@ TEST(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
     const std::optional<Picture> before = x.Screenshot();
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(before && mirror);
-    ASSERT_TRUE(x.Minimize(picture));
+    ASSERT_TRUE(x.Minimize(picture_));
     Settle();
     Settle();
     {
@@ -195,32 +202,29 @@ TEST(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
                     changed++;
         EXPECT_EQ(changed, 0) << "pixels of the mirror changed while its source was minimised";
     }
-    ASSERT_TRUE(x.Activate(picture));
+    ASSERT_TRUE(x.Activate(picture_));
     ASSERT_TRUE(x.Activate(run.Window()));
-    ExpectCopyOfScreen(x, run, picture, "mapped again");
+    ExpectCopyOfScreen(x, run, picture_, "mapped again");
     EXPECT_EQ(Stderr(run).find("X error"), std::string::npos) << Stderr(run);
 }
 
 // A server without Composite: the screen's pixels where the source lies.
-TEST(SourceContentsTest, WithoutCompositeReadsTheScreen)
+TEST_F(SourceContentsTest, WithoutCompositeReadsTheScreen)
 {
     QM_REQUIRE_X_TOOLS();
     ServerOptions options{1280, 800, true, true};
     options.composite = false;
-    Session s(options);
-    WindowId picture = 0;
-    std::unique_ptr<MirrorRun> started;
-    ASSERT_NO_FATAL_FAILURE(StartOnPicture(s, false, &picture, &started));
-    MirrorRun &run = *started;
-    const Result info = qmtest::Run({"xdpyinfo", "-queryExtensions"}, s.session.ClientEnv());
+    ASSERT_NO_FATAL_FAILURE(Start(options));
+    MirrorRun &run = *run_;
+    const Result info = qmtest::Run({"xdpyinfo", "-queryExtensions"}, s_->session.ClientEnv());
     ASSERT_EQ(info.out.find("Composite"), std::string::npos)
         << "the server has Composite after all";
-    ExpectCopyOfScreen(s.x, run, picture, "no Composite");
+    ExpectCopyOfScreen(s_->x, run, picture_, "no Composite");
     ASSERT_TRUE(run.Keys({"R", "R", "R"}));
     ASSERT_TRUE(run.WaitForTitle([](const Status &t) { return t.angle == 45; }));
     Settle();
-    const std::optional<Picture> shot = s.x.Screenshot();
-    const std::optional<Rect> source = s.x.Geometry(picture), mirror = run.Inner();
+    const std::optional<Picture> shot = s_->x.Screenshot();
+    const std::optional<Rect> source = s_->x.Geometry(picture_), mirror = run.Inner();
     ASSERT_TRUE(shot && source && mirror);
     const TurnedCheck check = CheckTurned(*shot, *source, *mirror, 45, 16);
     EXPECT_EQ(check.wrong, 0) << check.firstWrong;
@@ -229,18 +233,15 @@ TEST(SourceContentsTest, WithoutCompositeReadsTheScreen)
 
 // feh's menu is a window of its own, override-redirect, over the picture:
 // the copy shows it where it lies.
-TEST(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
+TEST_F(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
 {
     QM_REQUIRE_X_TOOLS();
-    Session s(ServerOptions{1280, 800, true, true});
-    WindowId picture = 0;
-    std::unique_ptr<MirrorRun> started;
-    ASSERT_NO_FATAL_FAILURE(StartOnPicture(s, true, &picture, &started));
-    MirrorRun &run = *started;
-    XTools &x = s.x;
-    ExpectCopyOfScreen(x, run, picture, "before the menu");
+    ASSERT_NO_FATAL_FAILURE(Start(kManaged, true));
+    MirrorRun &run = *run_;
+    XTools &x = s_->x;
+    ExpectCopyOfScreen(x, run, picture_, "before the menu");
 
-    const std::optional<Rect> source = x.Geometry(picture);
+    const std::optional<Rect> source = x.Geometry(picture_);
     ASSERT_TRUE(source);
     ASSERT_TRUE(x.Click(source->x + 30, source->y + 30, 3));
     Settle();
@@ -251,24 +252,21 @@ TEST(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
     const TurnedCheck onScreen =
         CheckTurnedFrom(*shot, TestPattern(kPictureSide, kPictureSide), *source, 0, 16);
     ASSERT_GT(onScreen.wrong, 400) << "no menu opened over the picture";
-    ExpectCopyOfScreen(x, run, picture, "with the menu open");
+    ExpectCopyOfScreen(x, run, picture_, "with the menu open");
 }
 
 // A source reaching past the screen's left and bottom edges: the copy
 // still shows all of it, as the window's own pixels hold it.
-TEST(SourceContentsTest, ASourcePartlyOffTheScreenShowsWhole)
+TEST_F(SourceContentsTest, ASourcePartlyOffTheScreenShowsWhole)
 {
     QM_REQUIRE_X_TOOLS();
-    Session s(ServerOptions{1280, 800, true, true});
-    WindowId picture = 0;
-    std::unique_ptr<MirrorRun> started;
-    ASSERT_NO_FATAL_FAILURE(StartOnPicture(s, false, &picture, &started));
-    MirrorRun &run = *started;
-    XTools &x = s.x;
-    ASSERT_TRUE(x.MoveWindow(picture, -100, 800 - kPictureSide + 90));
+    ASSERT_NO_FATAL_FAILURE(Start(kManaged));
+    MirrorRun &run = *run_;
+    XTools &x = s_->x;
+    ASSERT_TRUE(x.MoveWindow(picture_, -100, 800 - kPictureSide + 90));
     std::optional<Rect> source;
     ASSERT_TRUE(run.WaitForTitle([&](const Status &t) {
-        source = x.Geometry(picture);
+        source = x.Geometry(picture_);
         return source && t.x == source->x && t.y == source->y;
     }));
     ASSERT_LT(source->x, 0);
