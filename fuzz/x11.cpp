@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "check.h"
-#include "platform/x11/xevents.h"
-#include "platform/x11/xlib.h"
+#include "platform/x11/connection/events.h"
+#include "platform/x11/connection/xlib.h"
 #include "targets.h"
 
 namespace qmfuzz {

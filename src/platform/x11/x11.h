@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/libraries.h"
-#include "platform/x11/localeout.h"
+#include "platform/x11/library/locale_stdout.h"
 
 namespace qmx {
 

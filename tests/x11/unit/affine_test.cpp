@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/affine.h"
+#include "platform/x11/pixels/affine.h"
 
 namespace {
 

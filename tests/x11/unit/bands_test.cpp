@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/x11/bands.h"
-#include "platform/x11/text.h"
+#include "platform/x11/pixels/bands.h"
+#include "platform/x11/windows/titles.h"
 
 namespace {
 

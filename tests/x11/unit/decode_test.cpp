@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/x11/xevents.h"
-#include "platform/x11/xlib.h"
+#include "platform/x11/connection/events.h"
+#include "platform/x11/connection/xlib.h"
 
 namespace {
 

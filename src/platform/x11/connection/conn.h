@@ -1,0 +1,82 @@
+// One connection to an X server with RENDER, behind plain types.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/x11/connection/types.h"
+
+namespace qmx {
+
+struct XState;  // Xlib's handles: only the files that use Xlib see inside
+
+class Conn {
+public:
+    // None when no display can be opened, its server does not answer
+    // within a few seconds, or it lacks RENDER; *why says which.  Installs
+    // the error handlers: an X error never ends the program by itself, a
+    // lost connection prints one "ERROR: " line and exits 0.
+    static std::unique_ptr<Conn> Open(std::string *why);
+    ~Conn();
+    Conn(const Conn &) = delete;
+    Conn &operator=(const Conn &) = delete;
+
+    int Fd() const;
+    XWin Root() const;
+    // The root window's size as last seen.
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+    void SetScreenSize(int width, int height);
+
+    void Flush();
+    // Returns once the server has handled every request sent before.
+    void Sync();
+    // The number of X errors reported so far, forgiven ones included.
+    unsigned long Errors() const;
+
+    // Drawing requests go out between BeginDrawing and EndDrawing (nested
+    // pairs count once).  An X error they cause, unless a vanished window
+    // explains it, is a refusal, whenever it arrives.
+    void BeginDrawing();
+    void EndDrawing();
+    // Waits for the server only if drawing requests may still bring errors.
+    void SettleDrawing();
+    // Whether a refusal has arrived and not yet been taken.
+    bool DrawingRefused() const;
+    bool TakeDrawingRefusal();
+
+    // While one lives, X errors are counted but not printed: for requests
+    // about a window known to be gone.  Waits for the server as it goes.
+    class Quiet {
+    public:
+        explicit Quiet(Conn &conn);
+        ~Quiet();
+        Quiet(const Quiet &) = delete;
+        Quiet &operator=(const Quiet &) = delete;
+
+    private:
+        Conn &conn_;
+    };
+
+    XState &X() { return *x_; }
+
+private:
+    explicit Conn(std::unique_ptr<XState> x);
+    std::unique_ptr<XState> x_;
+};
+
+// Brackets the drawing requests of a scope.
+class DrawingScope {
+public:
+    explicit DrawingScope(Conn &conn) : conn_(conn) { conn_.BeginDrawing(); }
+    ~DrawingScope() { conn_.EndDrawing(); }
+    DrawingScope(const DrawingScope &) = delete;
+    DrawingScope &operator=(const DrawingScope &) = delete;
+    // False once the server is known to have refused a drawing request.
+    bool Clean() const { return !conn_.DrawingRefused(); }
+
+private:
+    Conn &conn_;
+};
+
+}  // namespace qmx

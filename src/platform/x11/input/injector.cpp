@@ -1,0 +1,253 @@
+#include "platform/x11/input/injector.h"
+
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/x11/input/devices.h"
+#include "platform/x11/connection/xlib.h"
+
+namespace qmx {
+
+struct Injector::State {
+    Display *dpy = nullptr;  // the injecting connection
+    ::Window root = 0;
+    std::unique_ptr<DevicePair> pair;
+    std::array<bool, 256> keyDown{};
+    unsigned buttonsDown = 0;     // bit n: button n held on the pair's pointer
+    bool corePressed = false;     // core: a press waits for its release to click
+    std::vector<::Window> holed;  // ours, letting input through at one point now
+
+    ~State()
+    {
+        pair.reset();
+        if (dpy) XCloseDisplay(dpy);
+    }
+};
+
+namespace {
+
+constexpr unsigned kUserButtons =
+    Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+
+bool Viewable(Display *dpy, ::Window w, XWindowAttributes *a)
+{
+    return XGetWindowAttributes(dpy, w, a) && a->map_state == IsViewable;
+}
+
+::Window RootChildOf(Display *dpy, ::Window w)
+{
+    for (;;) {
+        ::Window root, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return w;
+        w = parent;
+    }
+}
+
+}  // namespace
+
+Injector::Injector(Conn &conn, const char *wanted) : conn_(conn), s_(std::make_unique<State>())
+{
+    const std::string want = wanted ? wanted : "";
+    if (want == "synthetic") return;
+    Conn::Quiet quiet(conn);  // a refused request is an answer here, not a fault
+    s_->dpy = XOpenDisplay(DisplayString(conn.X().dpy));
+    if (!s_->dpy) return;
+    s_->root = DefaultRootWindow(s_->dpy);
+    RemoveStaleMasters(s_->dpy);
+    int event, error, major, minor;
+    if (!XTestQueryExtension(s_->dpy, &event, &error, &major, &minor)) return;
+    way_ = Way::Core;
+    if (want == "core") return;
+    s_->pair = DevicePair::Make(s_->dpy);
+    if (!s_->pair) return;
+    // Core XTEST requests of this connection drive its client pointer and
+    // that pointer's keyboard: the pair.
+    XISetClientPointer(s_->dpy, None, s_->pair->Pointer());
+    XSync(s_->dpy, False);
+    way_ = Way::Pair;
+}
+
+Injector::~Injector()
+{
+    ReleaseAll();
+    if (s_->dpy) XSync(s_->dpy, False);
+}
+
+const char *Injector::Name(Way way)
+{
+    switch (way) {
+    case Way::Pair: return "pair";
+    case Way::Core: return "core";
+    case Way::Synthetic: break;
+    }
+    return "synthetic";
+}
+
+bool Injector::Owns(int device) const { return s_->pair && s_->pair->Owns(device); }
+
+void Injector::ReleaseAll()
+{
+    if (!s_->dpy || way_ != Way::Pair) return;
+    for (unsigned code = 0; code < s_->keyDown.size(); code++)
+        if (s_->keyDown[code]) XTestFakeKeyEvent(s_->dpy, code, False, 0);
+    s_->keyDown = {};
+    for (unsigned b = 1; b < 32; b++)
+        if (s_->buttonsDown & (1u << b)) XTestFakeButtonEvent(s_->dpy, b, False, 0);
+    s_->buttonsDown = 0;
+    XSync(s_->dpy, False);
+}
+
+void Injector::LetThroughAt(const XWin *own, int count, int rx, int ry)
+{
+    for (int i = 0; i < count; i++) {
+        const ::Window top = RootChildOf(s_->dpy, own[i]);
+        ::Window root;
+        int x = 0, y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        if (!top || !XGetGeometry(s_->dpy, top, &root, &x, &y, &w, &h, &border, &depth)) continue;
+        // A top-level window's position is its border's corner; its shape
+        // starts inside the border.
+        const int b = (int)border, hx = rx - x - b, hy = ry - y - b;
+        if (hx < -b || hy < -b || hx >= (int)w + b || hy >= (int)h + b) continue;
+        XRectangle hole{(short)hx, (short)hy, 1, 1};
+        XShapeCombineRectangles(s_->dpy, top, ShapeInput, 0, 0, &hole, 1, ShapeSubtract, Unsorted);
+        s_->holed.push_back(top);
+    }
+}
+
+void Injector::CloseHoles()
+{
+    for (::Window top : s_->holed)
+        XShapeCombineMask(s_->dpy, top, ShapeInput, 0, 0, None, ShapeSet);
+    s_->holed.clear();
+}
+
+void Injector::Deliver(XWin client, const SyntheticInput &in, const XWin *own, int count)
+{
+    Conn::Quiet quiet(conn_);  // the window may go at any moment
+    XWindowAttributes a;
+    if (!Viewable(conn_.X().dpy, client, &a)) return;
+    if (way_ == Way::Synthetic) {
+        SendInput(conn_, client, in);
+        return;
+    }
+    int x = in.x, y = in.y;
+    if (way_ == Way::Pair && in.kind == SyntheticInput::Kind::Key) {
+        // A key goes to the window under the pair's pointer: with the
+        // user's pointer off the mirror it is still put inside the source.
+        x = std::clamp(x, 0, std::max(a.width - 1, 0));
+        y = std::clamp(y, 0, std::max(a.height - 1, 0));
+    }
+    int rx = 0, ry = 0;
+    ::Window child;
+    if (!XTranslateCoordinates(s_->dpy, client, s_->root, x, y, &rx, &ry, &child)) return;
+    // XTEST input lands on the topmost window at the point: the mirror
+    // lets it through there to what it covers while it goes.
+    LetThroughAt(own, count, rx, ry);
+    if (way_ == Way::Pair)
+        DeliverPair(client, in, rx, ry);
+    else
+        DeliverCore(client, in, rx, ry);
+    XSync(s_->dpy, False);
+    CloseHoles();
+    XSync(s_->dpy, False);
+}
+
+void Injector::DeliverPair(XWin client, const SyntheticInput &in, int rx, int ry)
+{
+    Display *dpy = s_->dpy;
+    switch (in.kind) {
+    case SyntheticInput::Kind::Motion: XTestFakeMotionEvent(dpy, -1, rx, ry, 0); return;
+    case SyntheticInput::Kind::Button: {
+        const unsigned bit = in.button < 32 ? 1u << in.button : 0;
+        // A release of a button never pressed here would be a stray.
+        if (!in.press && !(s_->buttonsDown & bit)) return;
+        XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
+        XTestFakeButtonEvent(dpy, in.button, in.press, 0);
+        s_->buttonsDown = in.press ? s_->buttonsDown | bit : s_->buttonsDown & ~bit;
+        return;
+    }
+    case SyntheticInput::Kind::Key: break;
+    }
+    bool shift = false;
+    const unsigned code = s_->pair->Keycode(in.keysym, &shift);
+    if (code == 0 || code >= s_->keyDown.size()) {
+        // The pair's keymap cannot type it: as a synthetic event then.
+        SendInput(conn_, client, in);
+        return;
+    }
+    // The pair's keyboard keeps the focus a new master starts with, the
+    // window under its pointer: a focus of its own set on the source would
+    // reach the window manager as the user's, which then takes the source
+    // for the active window (and closes it at the user's Alt+F4 in the
+    // mirror).
+    XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
+    // Modifiers the key needs and the pair's keyboard does not hold yet are
+    // held around it.
+    unsigned around[2] = {};
+    int n = 0;
+    auto held = [&](unsigned long keysym) {
+        bool unused;
+        const unsigned c = s_->pair->Keycode(keysym, &unused);
+        return c != 0 && c < s_->keyDown.size() && s_->keyDown[c];
+    };
+    if (in.press) {
+        const bool modifier = in.keysym == XK_Shift_L || in.keysym == XK_Shift_R ||
+                              in.keysym == XK_Control_L || in.keysym == XK_Control_R;
+        if (!modifier && shift && !held(XK_Shift_L) && !held(XK_Shift_R)) {
+            bool unused;
+            around[n++] = s_->pair->Keycode(XK_Shift_L, &unused);
+        }
+        if (!modifier && (in.state & ControlMask) && !held(XK_Control_L) && !held(XK_Control_R)) {
+            bool unused;
+            around[n++] = s_->pair->Keycode(XK_Control_L, &unused);
+        }
+    }
+    for (int i = 0; i < n; i++)
+        if (around[i]) XTestFakeKeyEvent(dpy, around[i], True, 0);
+    if (in.press || s_->keyDown[code]) XTestFakeKeyEvent(dpy, code, in.press, 0);
+    s_->keyDown[code] = in.press;
+    for (int i = n; i-- > 0;)
+        if (around[i]) XTestFakeKeyEvent(dpy, around[i], False, 0);
+}
+
+void Injector::DeliverCore(XWin client, const SyntheticInput &in, int rx, int ry)
+{
+    if (in.kind != SyntheticInput::Kind::Button) {
+        SendInput(conn_, client, in);
+        return;
+    }
+    // A click is made whole at the release (a wheel notch at its press),
+    // when the user's own buttons are up: a held one would carry the
+    // borrowed pointer's press to where the user holds it.
+    const bool wheel = in.button >= 4;
+    if (!wheel && in.press) {
+        s_->corePressed = true;
+        return;
+    }
+    if (wheel ? !in.press : !s_->corePressed) return;
+    s_->corePressed = false;
+    Display *dpy = s_->dpy;
+    ::Window root, child;
+    int px, py, wx, wy;
+    unsigned mask = 0;
+    if (!XQueryPointer(dpy, s_->root, &root, &child, &px, &py, &wx, &wy, &mask) ||
+        (mask & kUserButtons))
+        return;
+    XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
+    XTestFakeButtonEvent(dpy, in.button, True, 0);
+    XTestFakeButtonEvent(dpy, in.button, False, 0);
+    XTestFakeMotionEvent(dpy, -1, px, py, 0);
+}
+
+}  // namespace qmx

@@ -1,0 +1,58 @@
+// Forwarded input delivered to another program's window as real input:
+// through XTEST, from a connection of its own, so that it arrives with
+// send_event clear as a person's input would.
+//   pair       a master pointer and keyboard of the program's own: the
+//              user's pointer and focus stay where they are;
+//   core       the user's own pointer, borrowed for clicks and the wheel
+//              while the user's buttons are up and put back at once; keys
+//              and motion as synthetic events;
+//   synthetic  only synthetic events, where XTEST is missing.
+// The best the server allows is taken; QUADMIRROR_INPUT names one to use.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/x11/input/send.h"
+
+namespace qmx {
+
+class Injector {
+public:
+    enum class Way { Pair, Core, Synthetic };
+
+    Injector(Conn &conn, const char *wanted);
+    ~Injector();
+    Injector(const Injector &) = delete;
+    Injector &operator=(const Injector &) = delete;
+
+    Way Used() const { return way_; }
+    static const char *Name(Way way);
+    // A device of the program's own, whose presses pick nothing.
+    bool Owns(int device) const;
+
+    // Delivers one input at client coordinates of the client window.  The
+    // windows of ours (up to count of them) let input through where it
+    // lands while it goes, so that it reaches what lies below them.
+    // Nothing reaches a window that is not shown.
+    void Deliver(XWin client, const SyntheticInput &input, const XWin *own, int count);
+    // Lets go of whatever is still held.
+    void ReleaseAll();
+
+private:
+    struct State;
+    void DeliverPair(XWin client, const SyntheticInput &input, int rootX, int rootY);
+    void DeliverCore(XWin client, const SyntheticInput &input, int rootX, int rootY);
+    // Our windows over (rx, ry) of the root let input through at that one
+    // pixel, until CloseHoles; the rest of them keeps taking the user's
+    // input, so that a press made meanwhile is never handed to what lies
+    // below them.
+    void LetThroughAt(const XWin *own, int count, int rx, int ry);
+    void CloseHoles();
+
+    Conn &conn_;
+    std::unique_ptr<State> s_;
+    Way way_ = Way::Synthetic;
+};
+
+}  // namespace qmx

@@ -1,0 +1,80 @@
+// The one running platform: the connection, the library set's objects, the
+// screen, the window records, the message pool and the drawing.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "platform/libraries.h"
+#include "platform/x11/library/ports.h"
+#include "platform/x11/library/tracker.h"
+#include "platform/x11/pixels/drawer.h"
+#include "platform/x11/input/injector.h"
+#include "platform/x11/pixels/source.h"
+#include "platform/x11/pixels/unchanged.h"
+
+namespace qmx {
+
+struct Stats {
+    unsigned long frames = 0;   // composites asked for
+    unsigned long dropped = 0;  // input lost to a full pool
+    std::chrono::steady_clock::time_point first, last;
+    bool wanted = false;  // QUADMIRROR_STATS=1: a line each second and at the end
+    std::chrono::steady_clock::time_point printed;
+};
+
+struct OwnedInterface {
+    struct Interface *iface;
+    void (*destroy)(struct Interface *);
+};
+
+struct Platform {
+    // conn is none without a display; then only exec and dos work.
+    explicit Platform(std::unique_ptr<Conn> conn);
+    ~Platform();
+    Platform(const Platform &) = delete;
+    Platform &operator=(const Platform &) = delete;
+
+    // Handles the events waiting, then brings the records up to date.
+    void Pump();
+    // Whether the event becomes a message of the pool.
+    bool WantsMessage(const Event &e);
+    // Blocks for ticks of 20 ms, pumping events meanwhile.
+    void Wait(int32 ticks);
+
+    std::unique_ptr<Conn> conn;  // first: everything below uses it
+
+    struct Library exec {
+    }, dos{}, graphics{}, utility{}, gadtools{}, p96{};
+    struct IntuitionBase intuition {};
+    struct ExecIFace startupExec {};
+    struct DOSIFace startupDos {};
+    std::vector<OwnedInterface> interfaces;
+
+    struct Screen screen {};
+    struct BitMap screenBitmap {};
+    MessagePool pool{nullptr};
+    std::unique_ptr<Tracker> tracker;
+    std::unique_ptr<SourceReader> sources;
+    std::unique_ptr<Drawer> drawer;
+    std::unique_ptr<Injector> injector;
+    bool closeAsked = false;                  // a signal's close request went to the program
+    UnchangedFrames *frames = nullptr;        // the drawer, seen as what it is
+    std::vector<raster::TexVertex> vertices;  // reused by every composite
+    Stats stats;
+};
+
+// Reached by the interfaces' member functions.
+extern Platform *g_platform;
+
+// The statistics line on stderr, when asked for.
+void PrintStats(const Platform &p);
+// Once a second at most.
+void PrintStatsNow(Platform &p);
+
+// Hands an input message to the window's port, or merges a mouse move into
+// one still waiting there.
+void Post(Platform &p, WindowRecord &window, uint32 cls, uint16 code, uint16 qualifier);
+
+}  // namespace qmx

@@ -1,0 +1,69 @@
+// Keeps the window records and the screen's window list true to what the
+// server shows: top-level windows coming and going, moving, renamed, and
+// the focus.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/x11/library/records.h"
+#include "platform/x11/connection/events.h"
+
+namespace qmx {
+
+class Tracker {
+public:
+    Tracker(Conn &conn, struct Screen &screen, struct IntuitionBase &intuition,
+            struct BitMap &screenBitmap);
+
+    // The first look at the screen.
+    void Start();
+
+    WindowRecord *Live(XWin xwin) const;
+    // Up to max open windows of ours; their number.
+    int Own(XWin *out, int max) const;
+    // The first open window of ours that takes close requests, if any.
+    WindowRecord *FirstOwn() const;
+    // A window of ours, shown at once on the list, first.
+    WindowRecord &AddOwn(std::unique_ptr<OwnWindow> window);
+    // Marks the record closed and takes it off the list; the record stays.
+    void Retire(WindowRecord &record);
+
+    void OnEvent(const Event &event);
+    // A button was pressed over that root child (0: over nothing to pick).
+    void OnClick(XWin topLevel);
+    // Reads again what the events since the last call made stale; resized
+    // is told of each window of ours whose client area changed size.
+    void Settle(const std::function<void(WindowRecord &)> &resized);
+    // Reads one record again now.
+    void Refresh(WindowRecord &record, const std::function<void(WindowRecord &)> &resized);
+
+    // Lets go of every window of ours.
+    void CloseOwn(const std::function<void(WindowRecord &)> &closing);
+
+private:
+    WindowRecord &Add(XWin xwin);
+    void Rescan();
+    void FindActive();
+    void Relink();
+    WindowRecord *ByFrame(XWin frame) const;
+
+    Conn &conn_;
+    struct Screen &screen_;
+    struct IntuitionBase &intuition_;
+    struct BitMap &screenBitmap_;
+    std::vector<std::unique_ptr<WindowRecord>> records_;  // closed ones too
+    std::unordered_map<XWin, WindowRecord *> live_;
+    std::unordered_map<XWin, XWin> frames_;  // frame -> client
+    uint64_t mapCount_ = 0;
+    // The window the user last chose, by a click (its root child) or a
+    // change of focus (the client); 0 before either.
+    XWin chosen_ = 0;
+    bool listStale_ = false;
+    bool focusStale_ = false;
+    bool anyDirty_ = false;
+};
+
+}  // namespace qmx

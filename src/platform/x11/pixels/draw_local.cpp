@@ -1,0 +1,253 @@
+// The client-side way: the source area fetched from the source drawable, the triangles
+// drawn here by the software compositor in bands over a few threads, the
+// result sent to the window.
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/x11/pixels/bands.h"
+#include "platform/x11/pixels/drawer.h"
+#include "platform/x11/pixels/image.h"
+
+namespace qmx {
+
+namespace {
+
+// Below this many pixels a frame is drawn on one thread.
+constexpr long kBandedPixels = 1L << 17;
+constexpr int kBandRows = 32;
+
+int Helpers()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return (int)std::clamp(cores, 1u, 8u) - 1;
+}
+
+struct Target {
+    explicit Target(Conn &conn, bool shared) : image(conn, shared) {}
+    PixelImage image;
+    bool sending = false;  // a write the server may not have read yet
+    raster::Rect unsent;   // filled here, not yet written
+    struct Fill {
+        raster::Rect rect;
+        uint32_t rgb;
+    };
+    std::vector<Fill> fills;  // not yet made in the picture
+};
+
+bool Empty(raster::Rect r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
+
+raster::Rect Union(raster::Rect a, raster::Rect b)
+{
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// The source pixels the triangles reach, with a pixel more around for the
+// filter, within the drawable; never empty, so that positions beyond it
+// clamp to its nearest edge.
+raster::Rect SourceArea(const raster::TexVertex *v, std::size_t count, int rootW, int rootH)
+{
+    double s0 = INFINITY, t0 = INFINITY, s1 = -INFINITY, t1 = -INFINITY;
+    for (std::size_t i = 0; i < count; i++) {
+        if (!std::isfinite(v[i].s) || !std::isfinite(v[i].t)) continue;
+        s0 = std::min(s0, (double)v[i].s);
+        s1 = std::max(s1, (double)v[i].s);
+        t0 = std::min(t0, (double)v[i].t);
+        t1 = std::max(t1, (double)v[i].t);
+    }
+    if (!(s0 <= s1) || !(t0 <= t1)) return {0, 0, 1, 1};
+    auto clampTo = [](double value, int lo, int hi) {
+        return (int)std::clamp(value, (double)lo, (double)hi);
+    };
+    raster::Rect r;
+    r.x0 = clampTo(std::floor(s0) - 1, 0, rootW - 1);
+    r.y0 = clampTo(std::floor(t0) - 1, 0, rootH - 1);
+    r.x1 = clampTo(std::ceil(s1) + 2, r.x0 + 1, rootW);
+    r.y1 = clampTo(std::ceil(t1) + 2, r.y0 + 1, rootH);
+    return r;
+}
+
+class ImageDrawer final : public Drawer {
+public:
+    ImageDrawer(Conn &conn, bool shared)
+        : conn_(conn), shared_(shared), source_(conn, shared), bands_(Helpers())
+    {
+        XState &x = conn.X();
+        gc_ = XCreateGC(x.dpy, x.root, 0, nullptr);
+        XSetGraphicsExposures(x.dpy, gc_, False);
+    }
+    ~ImageDrawer() override
+    {
+        targets_.clear();
+        XFreeGC(conn_.X().dpy, gc_);
+    }
+
+    const char *Name() const override { return shared_ ? "shm" : "image"; }
+    int Threads() const override { return bands_.Threads(); }
+
+    bool Fill(XWin window, int width, int height, raster::Rect r, uint32_t rgb) override
+    {
+        DrawingScope scope(conn_);
+        Target *t = TargetFor(window, width, height);
+        if (!t) return false;
+        // Made with the next composite, over the threads it draws on.
+        t->fills.push_back({r, rgb});
+        t->unsent = Union(t->unsent, r);
+        return scope.Clean();
+    }
+
+    bool Composite(const CompositeJob &job) override
+    {
+        DrawingScope scope(conn_);
+        Target *t = TargetFor(job.window, job.width, job.height);
+        if (!t) return false;
+        const raster::Rect area =
+            SourceArea(job.vertices, job.count, job.source.width, job.source.height);
+        // The pixels fetched last time serve while the source has not
+        // changed (a still source being turned).
+        const bool fetched = read_.drawable == job.source.drawable &&
+                             read_.version == job.source.version && read_.area.x0 == area.x0 &&
+                             read_.area.y0 == area.y0 && read_.area.x1 == area.x1 &&
+                             read_.area.y1 == area.y1;
+        if (fetched) {
+            Settle(*t);
+        } else {
+            read_ = {};
+            if (!source_.Resize(area.x1 - area.x0, area.y1 - area.y0)) return false;
+            // A fetch waits for its reply, so every earlier write has been
+            // read by the server by the time it returns.
+            if (!source_.Read(job.source.drawable, area.x0, area.y0)) return false;
+            read_ = {job.source.drawable, job.source.version, area};
+            t->sending = false;
+        }
+        MakeFills(*t);
+
+        local_.assign(job.vertices, job.vertices + job.count);
+        for (raster::TexVertex &v : local_) {
+            v.s -= (float)area.x0;
+            v.t -= (float)area.y0;
+        }
+        Draw(t->image.View(), job.clip, job.bilinear);
+        const raster::Rect out = Union(t->unsent, job.clip);
+        t->unsent = {};
+        if (!t->image.Write(job.window, gc_, out)) return false;
+        t->sending = true;
+        return scope.Clean();
+    }
+
+    void Present() override
+    {
+        DrawingScope scope(conn_);
+        for (auto &entry : targets_) {
+            Target &t = *entry.second;
+            if (Empty(t.unsent)) continue;
+            Settle(t);
+            MakeFills(t);
+            t.image.Write(entry.first, gc_, t.unsent);
+            t.unsent = {};
+            t.sending = true;
+        }
+    }
+
+    void Finish() override
+    {
+        conn_.Sync();
+        for (auto &entry : targets_) entry.second->sending = false;
+    }
+
+    void Forget(XWin window) override
+    {
+        auto it = targets_.find(window);
+        if (it == targets_.end()) return;
+        Settle(*it->second);
+        targets_.erase(it);
+    }
+
+private:
+    Target *TargetFor(XWin window, int width, int height)
+    {
+        std::unique_ptr<Target> &t = targets_[window];
+        if (!t) t = std::make_unique<Target>(conn_, shared_);
+        if (t->image.Width() != width || t->image.Height() != height) {
+            Settle(*t);
+            if (!t->image.Resize(width, height)) {
+                targets_.erase(window);
+                return nullptr;
+            }
+            raster::FillRect(t->image.View(), {0, 0, width, height}, 0);
+        }
+        return t.get();
+    }
+
+    // The server must have read a write before its pixels change.
+    void Settle(Target &t)
+    {
+        if (!t.sending) return;
+        conn_.Sync();
+        t.sending = false;
+    }
+
+    void MakeFills(Target &t)
+    {
+        const raster::Image dst = t.image.View();
+        for (const Target::Fill &f : t.fills) {
+            const long pixels = (long)(f.rect.x1 - f.rect.x0) * (f.rect.y1 - f.rect.y0);
+            const int rows = f.rect.y1 - f.rect.y0;
+            const int count = pixels < kBandedPixels ? 1 : (rows + kBandRows - 1) / kBandRows;
+            bands_.Run(count, [&](int i) {
+                raster::Rect band = f.rect;
+                if (count > 1) {
+                    band.y0 = f.rect.y0 + i * kBandRows;
+                    band.y1 = std::min(f.rect.y1, band.y0 + kBandRows);
+                }
+                raster::FillRect(dst, band, f.rgb);
+            });
+        }
+        t.fills.clear();
+    }
+
+    void Draw(const raster::Image &dst, raster::Rect clip, bool bilinear)
+    {
+        raster::Image src = source_.View();
+        const raster::ConstImage from{src.pixels, src.width, src.height, src.stride};
+        const raster::Filter filter = bilinear ? raster::Filter::Bilinear : raster::Filter::Nearest;
+        const long pixels = (long)(clip.x1 - clip.x0) * (clip.y1 - clip.y0);
+        const int rows = clip.y1 - clip.y0;
+        const int count = pixels < kBandedPixels ? 1 : (rows + kBandRows - 1) / kBandRows;
+        bands_.Run(count, [&](int i) {
+            raster::Rect band = clip;
+            if (count > 1) {
+                band.y0 = clip.y0 + i * kBandRows;
+                band.y1 = std::min(clip.y1, band.y0 + kBandRows);
+            }
+            raster::DrawTriangles(dst, from, local_.data(), local_.size(), band, filter);
+        });
+    }
+
+    Conn &conn_;
+    bool shared_;
+    PixelImage source_;
+    struct Fetched {
+        XWin drawable = 0;
+        uint64_t version = 0;
+        raster::Rect area;
+    } read_;
+    std::unordered_map<XWin, std::unique_ptr<Target>> targets_;
+    std::vector<raster::TexVertex> local_;
+    GC gc_ = nullptr;
+    Bands bands_;
+};
+
+}  // namespace
+
+std::unique_ptr<Drawer> MakeImageDrawer(Conn &conn, bool shared)
+{
+    if (!PixelImage::Supported(conn, shared)) return nullptr;
+    return std::make_unique<ImageDrawer>(conn, shared);
+}
+
+}  // namespace qmx

@@ -1,0 +1,187 @@
+#include "platform/x11/windows/top_levels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/x11/windows/titles.h"
+#include "platform/x11/connection/xlib.h"
+
+namespace qmx {
+
+std::vector<XWin> PropertyLongs(const Property &p)
+{
+    std::vector<XWin> out;
+    if (p.format != 32) return out;
+    // An empty list is common (a window manager with no clients yet).
+    const std::size_t n = std::min<std::size_t>(p.items, p.bytes.size() / sizeof(long));
+    for (std::size_t i = 0; i < n; i++) {
+        long item;
+        std::memcpy(&item, p.bytes.data() + i * sizeof item, sizeof item);
+        out.push_back(static_cast<XWin>(item));
+    }
+    return out;
+}
+
+namespace {
+
+// An EWMH window manager names a check window that names itself.
+bool HasEwmhManager(XState &x)
+{
+    const XWin check = PropertyLong(x, x.root, x.atoms.netSupportingWmCheck, 0);
+    return check != 0 && PropertyLong(x, check, x.atoms.netSupportingWmCheck, 0) == check;
+}
+
+bool HasWmState(XState &x, ::Window w) { return ReadProperty(x, w, x.atoms.wmState).type != None; }
+
+// Without an EWMH manager: the window below a frame that carries WM_STATE.
+XWin ClientBelow(XState &x, ::Window frame, int depth)
+{
+    ::Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(x.dpy, frame, &root, &parent, &children, &n)) return 0;
+    XWin found = 0;
+    for (unsigned int i = 0; i < n && !found; i++)
+        if (HasWmState(x, children[i])) found = children[i];
+    for (unsigned int i = 0; i < n && !found && depth > 0; i++)
+        found = ClientBelow(x, children[i], depth - 1);
+    if (children) XFree(children);
+    return found;
+}
+
+std::vector<XWin> ScanTopLevels(XState &x)
+{
+    std::vector<XWin> out;
+    ::Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(x.dpy, x.root, &root, &parent, &children, &n)) return out;
+    // Bottom of the stack first: the nearest thing to mapping order there is.
+    for (unsigned int i = 0; i < n; i++) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(x.dpy, children[i], &a)) continue;
+        if (a.override_redirect || a.c_class != InputOutput || a.map_state != IsViewable) continue;
+        XWin client = HasWmState(x, children[i]) ? children[i] : ClientBelow(x, children[i], 2);
+        out.push_back(client ? client : children[i]);
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+std::optional<std::string> ReadName(XState &x, ::Window w)
+{
+    Property net = ReadProperty(x, w, x.atoms.netWmName);
+    if (net.type == x.atoms.utf8String && net.format == 8) return Utf8ToLatin1(net.bytes);
+
+    XTextProperty text;
+    if (!XGetWMName(x.dpy, w, &text)) return std::nullopt;
+    std::string bytes(reinterpret_cast<const char *>(text.value), text.nitems);
+    std::optional<std::string> name;
+    if (text.encoding == XA_STRING) {
+        name = bytes;
+    } else if (text.encoding == x.atoms.utf8String) {
+        name = Utf8ToLatin1(bytes);
+    } else {
+        char **list = nullptr;
+        int count = 0;
+        if (Xutf8TextPropertyToTextList(x.dpy, &text, &list, &count) >= Success && count > 0 &&
+            list) {
+            name = Utf8ToLatin1(list[0]);
+        } else {
+            name = AsciiOnly(bytes);
+        }
+        if (list) XFreeStringList(list);
+    }
+    if (text.value) XFree(text.value);
+    return name;
+}
+
+}  // namespace
+
+void WatchRoot(Conn &conn)
+{
+    XState &x = conn.X();
+    XSelectInput(x.dpy, x.root, SubstructureNotifyMask | StructureNotifyMask | PropertyChangeMask);
+}
+
+void WatchClient(Conn &conn, XWin client)
+{
+    XState &x = conn.X();
+    XSelectInput(x.dpy, client, StructureNotifyMask | PropertyChangeMask | FocusChangeMask);
+}
+
+std::vector<XWin> ListClients(Conn &conn)
+{
+    XState &x = conn.X();
+    if (HasEwmhManager(x)) {
+        Property list = ReadProperty(x, x.root, x.atoms.netClientList);
+        if (list.type != None) return PropertyLongs(list);
+    }
+    return ScanTopLevels(x);
+}
+
+std::optional<ClientInfo> ReadClient(Conn &conn, XWin client)
+{
+    XState &x = conn.X();
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x.dpy, client, &a)) return std::nullopt;
+    int rx = 0, ry = 0;
+    ::Window child;
+    if (!XTranslateCoordinates(x.dpy, client, x.root, 0, 0, &rx, &ry, &child)) return std::nullopt;
+
+    ClientInfo info;
+    info.inner = {rx, ry, a.width, a.height};
+    std::vector<XWin> extents = PropertyLongs(ReadProperty(x, client, x.atoms.netFrameExtents));
+    if (extents.size() >= 4) {
+        info.frame = {(int)extents[0], (int)extents[1], (int)extents[2], (int)extents[3]};
+    } else {
+        const XWin top = TopLevelOf(conn, client);
+        XWindowAttributes f;
+        if (top && top != client && XGetWindowAttributes(x.dpy, top, &f)) {
+            const int b = f.border_width;
+            info.frame = {rx - f.x, f.x + f.width + 2 * b - rx - a.width, ry - f.y,
+                          f.y + f.height + 2 * b - ry - a.height};
+        } else {
+            info.frame = {a.border_width, a.border_width, a.border_width, a.border_width};
+        }
+    }
+    info.name = ReadName(x, client);
+    return info;
+}
+
+XWin ParentOf(Conn &conn, XWin window)
+{
+    XState &x = conn.X();
+    ::Window root, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(x.dpy, window, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    return parent;
+}
+
+XWin TopLevelOf(Conn &conn, XWin window)
+{
+    const XWin root = conn.Root();
+    while (window && window != root) {
+        const XWin parent = ParentOf(conn, window);
+        if (parent == root) return window;
+        window = parent;
+    }
+    return 0;
+}
+
+XWin FocusWindow(Conn &conn)
+{
+    XState &x = conn.X();
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x.dpy, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == x.root) return 0;
+    return focus;
+}
+
+XWin ActiveWindowHint(Conn &conn)
+{
+    XState &x = conn.X();
+    return PropertyLong(x, x.root, x.atoms.netActiveWindow, 0);
+}
+
+}  // namespace qmx

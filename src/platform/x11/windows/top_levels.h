@@ -1,0 +1,43 @@
+// The screen's top-level windows as the window manager (or, without one,
+// the server) shows them, behind plain types.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/x11/connection/conn.h"
+
+namespace qmx {
+
+struct ClientInfo {
+    Box inner;                        // client area, root coordinates
+    Edges frame;                      // the frame around it (its X border without a manager)
+    std::optional<std::string> name;  // ISO-8859-1
+};
+
+// Asks for the root's events that tell of top-level windows coming, going,
+// moving, and of the focus.
+void WatchRoot(Conn &conn);
+// Asks for a client's own structure, property and focus events.
+void WatchClient(Conn &conn, XWin client);
+
+// The managed top-level windows, the earliest mapped first: the window
+// manager's client list, or without one the viewable top-level windows.
+std::vector<XWin> ListClients(Conn &conn);
+
+// None when the window has gone.
+std::optional<ClientInfo> ReadClient(Conn &conn, XWin client);
+
+// The root's child that holds the window: its frame, or itself without a
+// manager; 0 when it has gone.
+XWin TopLevelOf(Conn &conn, XWin window);
+// 0 for the root or a window that has gone.
+XWin ParentOf(Conn &conn, XWin window);
+
+// The window holding the input focus, 0 for none or the root.
+XWin FocusWindow(Conn &conn);
+// The window manager's word on the active window, 0 for none.
+XWin ActiveWindowHint(Conn &conn);
+
+}  // namespace qmx
