@@ -377,6 +377,49 @@ TEST(CommandTest, ItsOwnWordsGoToStandardError)
     }
 }
 
+// -h, --help and --version answer only as the first word, before any scene
+// is read; anywhere else they are what they would be without this.
+TEST(CommandTest, HelpAndVersionAsTheFirstWordOnly)
+{
+    std::string report = TempPath("help_report.json");
+    std::string missing = TempPath("help_no_such.json");
+    const std::string version = std::string("qmsim ") + QM_VERSION + "\n";
+    Command help = Qmsim("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: qmsim ", 0), 0u) << help.out;
+    for (const char *option : {"--report FILE", "--snapshots DIR", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    struct Case {
+        std::string what, arguments;
+        int status;
+        std::string out, said;
+    } cases[] = {
+        {"-h", "-h", 0, help.out, ""},
+        {"--version", "--version", 0, version, ""},
+        {"words after it are not read", "--help " + missing + " 1 2", 0, help.out, ""},
+        {"nor options", "--version --report " + report + " " + missing, 0, version, ""},
+        {"standard output full", "--version >/dev/full", 6, "",
+         "qmsim: cannot write standard output: No space left on device"},
+        {"after an option", "--report " + report + " --help", 2, "", "unknown option --help"},
+        {"after --, a scene's name", "-- -h", 2, "", "qmsim: -h: cannot read"},
+        {"after the scene, the program's", missing + " --version", 2, "",
+         missing + ": cannot read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(report.c_str());
+        Command got = Qmsim(c.arguments);
+        EXPECT_EQ(got.status, c.status) << got.err;
+        EXPECT_EQ(got.out, c.out);
+        if (c.said.empty())
+            EXPECT_EQ(got.err, "");
+        else
+            EXPECT_NE(got.err.find(c.said), std::string::npos) << got.err;
+        EXPECT_FALSE(std::filesystem::exists(report));
+    }
+}
+
 std::string WriteText(const std::string &name, const std::string &text)
 {
     std::string path = TempPath(name);

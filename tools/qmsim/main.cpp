@@ -32,6 +32,29 @@ std::string WriteReport(const std::string &path, const std::string &text)
 
 int main(int argc, char **argv)
 {
+    // Only as the first word, as quadmirror reads them: a scene file of
+    // such a name is still reached after "--".
+    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+                     std::strcmp(argv[1], "--version") == 0)) {
+        const char *text =
+            std::strcmp(argv[1], "--version") == 0
+                ? "qmsim " QM_VERSION "\n"
+                : "Usage: qmsim [--report FILE] [--snapshots DIR] [--] SCENE [ARG...]\n"
+                  "       qmsim -h | --help | --version\n"
+                  "Runs quadmirror on the in-memory desktop the scene file SCENE describes.\n"
+                  "  --report FILE    write the run's report (JSON) to FILE\n"
+                  "  --snapshots DIR  write the scene's snapshots (PNG files) into DIR\n"
+                  "  ARG...           the program's command line:\n"
+                  "                   [width height [angle [skip [copyinput]]]]\n"
+                  "Exit status: the program's (0); 2 an unusable scene or command line;\n"
+                  "3 a misuse or a limit passed; 4, 5, 6 the report, a snapshot or standard\n"
+                  "output not written.  See man qmsim for the scene file.\n";
+        if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+            std::cerr << "qmsim: cannot write standard output: " << std::strerror(errno) << "\n";
+            return qmsim::StatusStdout;
+        }
+        return 0;
+    }
     std::string report, scene;
     qmsim::RunOptions options;
     int i = 1;
