@@ -103,7 +103,7 @@ command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 qmsim=$out/quadmirror-sim/usr/bin/qmsim
 [ "$("$qmsim" --version)" = "qmsim $version" ] || fail "qmsim --version"
 for scene in "$out"/quadmirror-sim/usr/share/doc/quadmirror-sim/examples/*.json; do
-  "$qmsim" "$scene" 160 120 >/dev/null || fail "qmsim $(basename "$scene") exits $?"
+  "$qmsim" "$scene" 160 120 >/dev/null || { status=$?; fail "qmsim ${scene##*/} exits $status"; }
 done
 sed -n '/^\.EX$/,/^\.EE$/p' "$source/docs/qmsim.1" | sed -n '/^{$/,/^}$/p' >"$out/scene.json"
 (cd "$out" && "$qmsim" --report report.json --snapshots shots scene.json 320 240 30 >/dev/null) ||
