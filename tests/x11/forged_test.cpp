@@ -1,5 +1,8 @@
 // Input another client makes up with XSendEvent is not the user's: it must
 // neither command the mirror nor be forwarded as real input to the source.
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -57,6 +60,42 @@ TEST(ForgedInputTest, SentEventsAreNeitherCommandsNorForwarded)
     settle();
     EXPECT_FALSE(run.Process().WaitExit(Seconds(0))) << "the forged end was taken";
     run.Process().Stop();
+}
+
+// A client list of 100,000 ids that name no window, and the root: the
+// program goes on answering its keys and its close request, and the real
+// source stays its source.
+TEST(ForgedInputTest, AClientListOfBogusIdsHoldsNothingUp)
+{
+    QM_REQUIRE_X_TOOLS();
+    XSession session(ServerOptions{});
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    session.Start({"xev", "-geometry", "240x180+40+60"});
+    const std::optional<WindowId> source = x.FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    MirrorRun run(session, {"240", "180", "0", "5", "0"});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*source, &why)) << why;
+    ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "Event Tester"; }));
+    Forger forger(session.Display());
+    ASSERT_TRUE(forger.Ok());
+    std::vector<WindowId> ids{forger.Root(), *source};
+    // Far above any id the server hands out here.
+    for (WindowId id = 0x7f000000; ids.size() < 100002; id += 3) ids.push_back(id);
+    ASSERT_TRUE(forger.SetClientList(ids));
+    ASSERT_TRUE(run.Keys({"R"}));
+    EXPECT_TRUE(run.WaitForTitle([](const Status &s) { return s.angle == 15; }, Seconds(15)));
+    // Written again with the ids turned round: all of them new to a list.
+    std::reverse(ids.begin(), ids.end());
+    ASSERT_TRUE(forger.SetClientList(ids));
+    ASSERT_TRUE(run.Keys({"W"}));
+    const std::optional<Status> after =
+        run.WaitForTitle([](const Status &s) { return s.win != 0 || s.angle == 15; }, Seconds(15));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->name, "Event Tester");
+    ::kill(run.Process().Pid(), SIGTERM);
+    EXPECT_TRUE(run.Process().WaitExit(Seconds(15))) << "the close request waited";
 }
 
 }  // namespace

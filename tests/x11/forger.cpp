@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace qmtest {
@@ -75,5 +76,18 @@ bool Forger::Destroyed(WindowId window)
     e.xdestroywindow.window = (Window)window;
     return Send(dpy, (Window)window, StructureNotifyMask, e);
 }
+
+bool Forger::SetClientList(const std::vector<WindowId> &ids)
+{
+    Display *dpy = D(dpy_);
+    const std::vector<long> items(ids.begin(), ids.end());
+    XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_CLIENT_LIST", False),
+                    XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(items.data()), (int)items.size());
+    XSync(dpy, False);
+    return true;
+}
+
+WindowId Forger::Root() const { return DefaultRootWindow(D(dpy_)); }
 
 }  // namespace qmtest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "xtools.h"
 
@@ -23,6 +24,10 @@ public:
     bool Click(WindowId window, int x, int y);
     // A DestroyNotify for a window that lives on.
     bool Destroyed(WindowId window);
+    // Writes the root's _NET_CLIENT_LIST, as any client may.
+    bool SetClientList(const std::vector<WindowId> &ids);
+    // The root window's id.
+    WindowId Root() const;
 
 private:
     void *dpy_ = nullptr;  // Xlib's Display, kept out of the tests' sight
