@@ -5,6 +5,7 @@
 # docs/x11.md's Environment table against those src/ reads with getenv.
 # Usage: tests/docs_test.sh SOURCE-DIR
 set -euo pipefail
+export LC_ALL=C
 root=$(cd "$1" && pwd)
 table=$root/src/platform/x11/connection/error_table.cpp
 x11doc=$root/docs/x11.md
@@ -31,21 +32,21 @@ compare() {
 code_errors=$(awk '/kForgiven\[\] = \{/ { on = 1; next } on && /^};/ { exit } on' "$table" |
   sed 's://.*::' | tr '\n' ' ' |
   grep -oE '\{ *(Core|Shm|Composite|Damage|Render)\( *X_[A-Za-z]+ *\) *, *k?[A-Za-z]+' |
-  sed -E 's/^\{ *[A-Za-z]+\( *X_([A-Za-z]+) *\) *, *k?([A-Za-z]+)$/\1 \2/' | LC_ALL=C sort)
+  sed -E 's/^\{ *[A-Za-z]+\( *X_([A-Za-z]+) *\) *, *k?([A-Za-z]+)$/\1 \2/' | sort || true)
 # The doc's rows under "## X errors": | `Request` | `Error` | why |
 doc_errors=$(awk '/^## / { on = ($0 == "## X errors") } on' "$x11doc" |
-  sed -nE 's/^\| *`([A-Za-z]+)` *\| *`([A-Za-z]+)` *\|.*/\1 \2/p' | LC_ALL=C sort)
+  sed -nE 's/^\| *`([A-Za-z]+)` *\| *`([A-Za-z]+)` *\|.*/\1 \2/p' | sort || true)
 compare "forgiven X error" "src/platform/x11/connection/error_table.cpp" "$code_errors" "docs/x11.md" "$doc_errors"
 
 code_vars=$(grep -rhoE 'getenv\("QUADMIRROR_[A-Z0-9_]+"\)' "$root/src" |
-  sed -E 's/.*"(.*)".*/\1/' | LC_ALL=C sort -u)
+  sed -E 's/.*"(.*)".*/\1/' | sort -u || true)
 # Each variable of the manual page is a .TP paragraph headed ".B NAME".
 man_vars=$(awk '/^\.SH / { on = ($0 == ".SH ENVIRONMENT") } on' "$manpage" |
   awk 'prev == ".TP" && $1 == ".B" && $2 ~ /^QUADMIRROR_/ { print $2 } { prev = $0 }' |
-  LC_ALL=C sort)
+  sort || true)
 compare "environment variable" "src/ (getenv)" "$code_vars" "docs/quadmirror.1" "$man_vars"
 x11_vars=$(awk '/^## / { on = ($0 == "## Environment") } on' "$x11doc" |
-  sed -nE 's/^\| *`(QUADMIRROR_[A-Z0-9_]+)` *\|.*/\1/p' | LC_ALL=C sort)
+  sed -nE 's/^\| *`(QUADMIRROR_[A-Z0-9_]+)` *\|.*/\1/p' | sort || true)
 compare "environment variable" "src/ (getenv)" "$code_vars" "docs/x11.md" "$x11_vars"
 
 [ $failed -eq 0 ] && echo "docs match the code: $(echo "$code_errors" | wc -l) forgiven errors," \
