@@ -1,3 +1,6 @@
+// library/: the platform API's libraries, built on the other parts. It sees
+// the API's records and never Xlib, whose Window and Screen would clash.
+//
 // The one running platform: the connection, the library set's objects, the
 // screen, the window records, the message pool and the drawing.
 #pragma once

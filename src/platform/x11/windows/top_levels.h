@@ -1,3 +1,6 @@
+// windows/: top-level windows as the server and window manager show them,
+// their titles, the program's own windows, and the clicks that pick a source.
+//
 // The screen's top-level windows as the window manager (or, without one,
 // the server) shows them, behind plain types.
 #pragma once
