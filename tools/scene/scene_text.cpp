@@ -132,6 +132,17 @@ json ParseSceneText(std::string_view text)
     Checker checker(text);
     json::sax_parse(text.begin(), text.end(), &checker);
     if (checker.Problem()) throw *checker.Problem();
+    // The parser takes a NUL byte for the end of the text; one outside a
+    // string can only follow the value, and what follows the value is an
+    // error.
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        std::size_t line = 1, lineStart = 0;
+        for (std::size_t i = 0; i < nul; i++)
+            if (text[i] == '\n') line++, lineStart = i + 1;
+        throw SceneError("", "line " + std::to_string(line) + ", column " +
+                                 std::to_string(nul - lineStart + 1) +
+                                 ": a NUL byte after the scene's value");
+    }
     return json::parse(text.begin(), text.end());
 }
 
