@@ -430,6 +430,15 @@ TEST(CommandTest, AnUnusableSceneSaysWhereAndWritesNothing)
          WriteText("utf8.json", "{\"max_turns\": 5,\n \"x\": \"\xE0\x81\x81\"}"),
          "not JSON: line 2, column 9: syntax error while parsing value - invalid string: "
          "ill-formed UTF-8 byte"},
+        {"endless", "/dev/zero", "larger than 67108864 bytes, the most a scene may hold"},
+        {"text after a NUL", WriteText("after_nul.json", closing.dump() + std::string("\0 x", 3)),
+         "not JSON: line 1, column " + std::to_string(closing.dump().size() + 1) +
+             ": a NUL byte after the scene's value"},
+        {"a NUL alone after the value", WriteText("nul_end.json", closing.dump() + "\n\n" + '\0'),
+         "not JSON: line 3, column 1: a NUL byte after the scene's value"},
+        {"text after the value", WriteText("after.json", closing.dump() + " x"),
+         "not JSON: line 1, column " + std::to_string(closing.dump().size() + 2) +
+             ": syntax error while parsing value - invalid literal"},
         {"cut short", WriteText("short.json", R"({"screens": [)"),
          "not JSON: line 1, column 13: syntax error while parsing value - unexpected end of input"},
         {"a key twice",
@@ -795,6 +804,74 @@ TEST(OutputFileTest, ASignalDuringAWriteLeavesNoPartOfIt)
     EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
     EXPECT_EQ(qmsim::ReadPng(dir + "/big.png").pixels, earlier.pixels);
     EXPECT_FALSE(std::filesystem::exists(report));
+}
+
+// A scene file is read up to 64 MiB and no further.
+TEST(CommandTest, ASceneFileIsReadUpToItsBound)
+{
+    json closing = RunnerScene();
+    closing["events"] = {{{"after_turn", 1}, {"close", true}}};
+    std::string text = closing.dump();
+    const std::size_t bound = std::size_t{64} << 20;
+    struct Case {
+        std::size_t size;
+        int status;
+        std::string said;
+    } cases[] = {
+        {bound, 0, ""},
+        {bound + 1, 2, ": larger than 67108864 bytes, the most a scene may hold\n"},
+    };
+    std::string path = TempPath("bound.json");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        WriteText("bound.json", text + std::string(c.size - text.size(), ' '));
+        ASSERT_EQ(std::filesystem::file_size(path), c.size);
+        Ended got = RunQmsim({path});
+        EXPECT_EQ(got.status, c.status) << got.err;
+        EXPECT_EQ(got.err, c.said.empty() ? "" : "qmsim: " + path + c.said);
+    }
+    std::filesystem::remove(path);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_RUNNER_ASAN 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_RUNNER_ASAN 1
+#endif
+#endif
+
+// Memory that runs out while the scene is read, parsed or its machine
+// built: an unusable scene (status 2), not an abort.
+TEST(CommandTest, MemoryRunningOutAtLoadIsAnUnusableScene)
+{
+#ifdef QM_RUNNER_ASAN
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#else
+    json machine = RunnerScene();
+    machine["screens"] = {{{"name", "Big"}, {"width", 8192}, {"height", 8192}}};
+    machine["windows"] = json::array();
+    std::string tree = R"({"screens": [{"name": "A", "width": 8, "height": 8}], "windows": [)";
+    for (int i = 0; i < 13000000; i++) tree += i ? ",{}" : "{}";
+    tree += "]}";
+    struct Case {
+        std::string what, path;
+    } cases[] = {
+        {"the machine's screen", WriteScene("oom_machine.json", machine)},
+        {"the scene's tree", WriteText("oom_tree.json", tree)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildSetup setup;
+        setup.addressSpace = rlim_t{192} << 20;
+        Ended got = RunQmsim({c.path}, setup);
+        EXPECT_EQ(got.signal, 0);
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.err, "qmsim: " + c.path + ": not enough memory to load the scene\n");
+        std::filesystem::remove(c.path);
+    }
+#endif
 }
 
 }  // namespace
