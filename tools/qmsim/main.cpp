@@ -1,9 +1,11 @@
 // qmsim: runs the program on the machine a scene file describes.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
+#include "scene/atomic_file.h"
 #include "scene/runner.h"
 
 namespace {
@@ -15,17 +17,13 @@ int Usage(const char *problem)
     return 2;
 }
 
-// The report file, or why it could not be written.
-std::string WriteReport(const std::string &path, const std::string &text)
+// A reader that quits early is a failed standard output (status 6), not
+// the end of qmsim: its report still gets written.  A signal that ends it
+// takes the half-written temporary files with it.
+void SetUpSignals()
 {
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file) return std::strerror(errno);
-    errno = 0;
-    bool ok =
-        std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-    int error = errno;
-    ok = std::fclose(file) == 0 && ok;
-    return ok ? std::string() : std::strerror(error ? error : errno);
+    std::signal(SIGPIPE, SIG_IGN);
+    qmsim::RemoveTemporaryFilesOnSignals();
 }
 
 }  // namespace
@@ -76,6 +74,7 @@ int main(int argc, char **argv)
     if (i >= argc) return Usage("no scene");
     scene = argv[i++];
     std::vector<std::string> args(argv + i, argv + argc);
+    SetUpSignals();
 
     qmsim::RunResult result = qmsim::RunSceneFile(scene, args, options);
     if (!result.message.empty()) std::cerr << "qmsim: " << result.message << "\n";
@@ -87,11 +86,14 @@ int main(int argc, char **argv)
     errno = 0;
     if (std::fwrite(result.out.data(), 1, result.out.size(), stdout) != result.out.size() ||
         std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::cerr << "qmsim: cannot write standard output: " << std::strerror(errno) << "\n";
+        std::string problem = "cannot write standard output: " + std::string(std::strerror(errno));
+        std::cerr << "qmsim: " << problem << "\n";
         if (!failed) failed = qmsim::StatusStdout;
+        std::string past = qmsim::RecordOutputFailure(result, problem);
+        if (!past.empty()) std::cerr << "qmsim: " << past << "\n";
     }
     if (!report.empty() && !result.report_text.empty()) {
-        std::string problem = WriteReport(report, result.report_text);
+        std::string problem = qmsim::WriteFileAtomically(report, result.report_text);
         if (!problem.empty()) {
             std::cerr << "qmsim: cannot write the report " << report << ": " << problem << "\n";
             if (!failed) failed = qmsim::StatusReport;
