@@ -13,17 +13,6 @@
 namespace qmtest {
 namespace {
 
-template <typename Ready>
-bool Eventually(Seconds timeout, Ready ready)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return ready();
-}
-
 std::string SourceLine(const Child &qm)
 {
     const std::string out = qm.Out();
@@ -82,7 +71,8 @@ TEST_P(PickTest, TheLatestClickOrFocusChangeDuringThePause)
         }));
     }
 
-    MirrorRun run(session, {"200", "150"});
+    // What happens during the pause is what is tested: the program's own.
+    MirrorRun run(session, {"200", "150"}, RealPause());
     std::string why;
     ASSERT_TRUE(run.BeginWith(
         [&] {

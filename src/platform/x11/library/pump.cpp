@@ -107,7 +107,10 @@ void Platform::Pump()
 void Platform::Wait(int32 ticks)
 {
     using Clock = std::chrono::steady_clock;
-    const auto length = std::chrono::milliseconds((int64_t)std::max<int32>(ticks, 0) * 20);
+    auto length = std::chrono::milliseconds((int64_t)std::max<int32>(ticks, 0) * 20);
+    XWin own;
+    if (!ownOpened && tracker && tracker->Own(&own, 1) > 0) ownOpened = true;
+    if (testPause && !ownOpened) length = std::min(length, *testPause);
     if (!conn) {
         std::this_thread::sleep_for(length);
         return;
