@@ -93,7 +93,8 @@ MirrorRun::MirrorRun(XSession &session, const std::vector<std::string> &args, co
             if (key == name) return true;
         return std::find(extra.unset.begin(), extra.unset.end(), name) != extra.unset.end();
     };
-    if (!named("QUADMIRROR_TEST_PAUSE")) env_.set.push_back({"QUADMIRROR_TEST_PAUSE", kTestPauseMs});
+    if (!named("QUADMIRROR_TEST_PAUSE"))
+        env_.set.push_back({"QUADMIRROR_TEST_PAUSE", kTestPauseMs});
 }
 
 Child &MirrorRun::Process()
@@ -162,6 +163,16 @@ std::optional<Status> MirrorRun::WaitForTitle(const std::function<bool(const Sta
             timeout, [&] { return (s = Title()) && want(*s); }, std::chrono::milliseconds(100)))
         return s;
     return std::nullopt;
+}
+
+std::optional<Picture>
+ScreenshotWhen(const XTools &x, const std::function<bool(const Picture &)> &ready, Seconds deadline)
+{
+    std::optional<Picture> shot;
+    Eventually(
+        deadline, [&] { return (shot = x.Screenshot()) && ready(*shot); },
+        std::chrono::milliseconds(100));
+    return shot;
 }
 
 bool MirrorRun::Keys(const std::vector<std::string> &keys) const

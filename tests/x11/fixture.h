@@ -110,6 +110,12 @@ TurnedCheck CheckTurned(const Picture &shot, Rect source, Rect mirror, double an
 TurnedCheck CheckTurnedFrom(const Picture &shot, const Picture &source, Rect mirror, double angle,
                             int tolerance);
 
+// Screenshots until ready() holds for one or the deadline passes: the
+// last one taken, for the caller's checks to say what is wrong with it.
+std::optional<Picture> ScreenshotWhen(const XTools &x,
+                                      const std::function<bool(const Picture &)> &ready,
+                                      Seconds deadline = Seconds(15));
+
 // Where a point of the mirror's inner area lands in the source's client
 // area under the inverse of that fit.
 void MirrorToSource(double angle, Rect source, Rect mirror, double mx, double my, double *sx,

@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kSide = 256;
 
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
-
 bool Contains(const std::string &text, const std::string &part)
 {
     return text.find(part) != std::string::npos;
@@ -43,8 +41,10 @@ Picture Reversed(const Picture &p)
 // The mirror's pixels against the picture its source shows, at angle.
 void ExpectMirrorShows(const XTools &x, const MirrorRun &run, const Picture &picture, long angle)
 {
-    Settle();
-    const std::optional<Picture> shot = x.Screenshot();
+    const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+        const std::optional<Rect> m = run.Inner();
+        return m && CheckTurnedFrom(p, picture, *m, (double)angle, 16).wrong == 0;
+    });
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(shot && mirror);
     const TurnedCheck check = CheckTurnedFrom(*shot, picture, *mirror, (double)angle, 16);
@@ -65,10 +65,13 @@ void Turn(const MirrorRun &run, long from, long to)
 // read of the screen would not give the picture.
 void ExpectCoveredOnScreen(const XTools &x, WindowId source, const Picture &picture)
 {
-    Settle();
-    const std::optional<Picture> shot = x.Screenshot();
     const std::optional<Rect> where = x.Geometry(source);
-    ASSERT_TRUE(shot && where);
+    ASSERT_TRUE(where);
+    const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+        return CheckTurnedFrom(p, picture, *where, 0, 16).wrong >
+               picture.width * picture.height / 8;
+    });
+    ASSERT_TRUE(shot);
     ASSERT_EQ(where->w, picture.width);
     ASSERT_EQ(where->h, picture.height);
     const TurnedCheck onScreen = CheckTurnedFrom(*shot, picture, *where, 0, 16);
@@ -119,10 +122,11 @@ TEST_P(ResizedSourceTest, ASourceResizedWhileMirroredNeverFailsAFrame)
     std::string why;
     ASSERT_TRUE(run.Begin(*source, &why)) << why;
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-resized"; }));
-    Settle();
     {
         ResizeChurn churn(session.Display(), *source, kSide, kSide, 131, 97);
         ASSERT_TRUE(churn.Ok());
+        // Four seconds of resizes, frames drawn all the while: what the
+        // test is about, ended early only by the program's end.
         for (int i = 0; i < 8 && run.Process().Running(); i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         churn.Stop();
@@ -132,8 +136,10 @@ TEST_P(ResizedSourceTest, ASourceResizedWhileMirroredNeverFailsAFrame)
 
     // Back at its first size, the copy shows it again.
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.w == kSide && s.h == kSide; }));
-    Settle();
-    const std::optional<Picture> shot = x.Screenshot();
+    const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+        const std::optional<Rect> m = run.Inner();
+        return m && CheckTurnedFrom(p, pattern, *m, (double)c.angle, 16).wrong == 0;
+    });
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(shot && mirror);
     const TurnedCheck check = CheckTurnedFrom(*shot, pattern, *mirror, (double)c.angle, 16);

@@ -58,6 +58,8 @@ Env StatsEachFrame(const char *draw = nullptr)
 {
     Env env;
     env.set.push_back({"QUADMIRROR_STATS", "frame"});
+    // Far shorter than a frame's pause, which must stay whole all the same.
+    env.set.push_back({"QUADMIRROR_TEST_PAUSE", "50"});
     if (draw) env.set.push_back({"QUADMIRROR_DRAW", draw});
     return env;
 }
@@ -82,7 +84,8 @@ std::optional<Xterm> StartXterm(XSession &session, const XTools &x, const std::s
         return a && b && a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
     };
     if (!Eventually(
-            Seconds(10), [&] { return same(before = std::exchange(inner, x.Geometry(*xterm)), inner); },
+            Seconds(10),
+            [&] { return same(before = std::exchange(inner, x.Geometry(*xterm)), inner); },
             std::chrono::milliseconds(100)))
         return std::nullopt;
     return Xterm{*xterm, *inner};
@@ -114,10 +117,10 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
     ASSERT_TRUE(xterm);
     const Rect *const source = &xterm->inner;
 
-    MirrorRun run(session,
-                  {std::to_string(source->w), std::to_string(source->h), c.angle,
-                   std::to_string(kSkip)},
-                  StatsEachFrame(c.draw));
+    MirrorRun run(
+        session,
+        {std::to_string(source->w), std::to_string(source->h), c.angle, std::to_string(kSkip)},
+        StatsEachFrame(c.draw));
     std::string why;
     ASSERT_TRUE(run.Begin(xterm->id, &why)) << why;
 
@@ -189,10 +192,9 @@ TEST(HiddenMirrorTest, SendsNothingWhileMinimised)
     ASSERT_TRUE(xterm);
     const Rect *const source = &xterm->inner;
 
-    MirrorRun run(session,
-                  {std::to_string(source->w), std::to_string(source->h), "0",
-                   std::to_string(kSkip)},
-                  StatsEachFrame());
+    MirrorRun run(
+        session, {std::to_string(source->w), std::to_string(source->h), "0", std::to_string(kSkip)},
+        StatsEachFrame());
     std::string why;
     ASSERT_TRUE(run.Begin(xterm->id, &why)) << why;
     const std::optional<Counts> shown = WaitForFrames(run.Process(), 3);

@@ -125,7 +125,8 @@ bool XSession::StartCompositor()
                                  "--write-pid-path", pid.string()},
         ClientEnv(), true);
     // It writes its pid once it has redirected the screen.
-    const bool up = Eventually(Seconds(30), [&] { return !compositor_->Running() || fs::exists(pid); });
+    const bool up =
+        Eventually(Seconds(30), [&] { return !compositor_->Running() || fs::exists(pid); });
     if (!up || !compositor_->Running()) {
         why_ = "picom did not start: " + compositor_->Err();
         return false;

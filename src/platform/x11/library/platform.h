@@ -21,7 +21,7 @@ struct Stats {
     unsigned long frames = 0;   // composites asked for
     unsigned long dropped = 0;  // input lost to a full pool
     std::chrono::steady_clock::time_point first, last;
-    bool wanted = false;  // QUADMIRROR_STATS=1: a line each second and at the end
+    bool wanted = false;     // QUADMIRROR_STATS=1: a line each second and at the end
     bool eachFrame = false;  // QUADMIRROR_STATS=frame: a line after each composite instead
     std::chrono::steady_clock::time_point printed;
     unsigned long printedFrames = 0;
