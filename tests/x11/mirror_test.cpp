@@ -1,7 +1,5 @@
 // The mirror of a picture: its pixels at 0, 45 and 90 degrees, the status
 // line in its title, the keys that change it, and the close gadget.
-#include <thread>
-
 #include "fixture.h"
 
 namespace qmtest {

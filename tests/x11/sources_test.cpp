@@ -2,7 +2,6 @@
 // is mirrored, one of depth 32 (as GTK 3 makes them under a compositing
 // manager), and two lying exactly on one another.
 #include <cstdlib>
-#include <thread>
 
 #include "fixture.h"
 #include "test_windows.h"
@@ -127,8 +126,8 @@ TEST_P(ResizedSourceTest, ASourceResizedWhileMirroredNeverFailsAFrame)
         ASSERT_TRUE(churn.Ok());
         // Four seconds of resizes, frames drawn all the while: what the
         // test is about, ended early only by the program's end.
-        for (int i = 0; i < 8 && run.Process().Running(); i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Eventually(
+            Seconds(4), [&] { return !run.Process().Running(); }, std::chrono::milliseconds(100));
         churn.Stop();
         EXPECT_GT(churn.Made(), 100) << "the window was hardly resized";
     }

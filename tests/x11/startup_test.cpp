@@ -85,6 +85,8 @@ TEST_P(StartupTest, ReportsTheMissingLibraryAndExitsZero)
         why = "the display has no RENDER extension";
         break;
     }
+    // The pause's own length is TestPauseTest's: here it only comes first.
+    env.set.push_back({"QUADMIRROR_TEST_PAUSE", "100"});
     Child qm({QUADMIRROR_PATH, "320", "200"}, env, true);
     ASSERT_TRUE(qm.Started());
     const std::optional<int> code = qm.WaitExit(Seconds(40));
