@@ -93,19 +93,23 @@ MirrorRun::MirrorRun(XSession &session, const std::vector<std::string> &args, co
             if (key == name) return true;
         return std::find(extra.unset.begin(), extra.unset.end(), name) != extra.unset.end();
     };
-    if (!named("QUADMIRROR_TEST_PAUSE"))
-        env_.set.push_back({"QUADMIRROR_TEST_PAUSE", kTestPauseMs});
+    pauseGiven_ = named("QUADMIRROR_TEST_PAUSE");
 }
 
-Child &MirrorRun::Process()
+Child &MirrorRun::Start(const char *pause)
 {
-    if (!child_) child_ = std::make_unique<Child>(argv_, env_, true);
+    if (child_) return *child_;
+    Env env = env_;
+    if (!pauseGiven_) env.set.push_back({"QUADMIRROR_TEST_PAUSE", pause});
+    child_ = std::make_unique<Child>(argv_, env, true);
     return *child_;
 }
 
-bool MirrorRun::Started(std::string *why)
+Child &MirrorRun::Process() { return Start(kTestPauseMs); }
+
+bool MirrorRun::Started(const char *pause, std::string *why)
 {
-    Child &qm = Process();
+    Child &qm = Start(pause);
     if (qm.WaitForOut("Now click the window you want to clone", Seconds(30))) return true;
     *why = "no prompt; stdout: " + qm.Out() + " stderr: " + qm.Err();
     return false;
@@ -113,16 +117,23 @@ bool MirrorRun::Started(std::string *why)
 
 bool MirrorRun::Begin(WindowId source, std::string *why)
 {
-    if (!child_ && !tools_.Activate(source)) {
+    // Started already by Process(): the focus can only come in its pause.
+    const bool running = child_ != nullptr;
+    if (!running && !tools_.Activate(source)) {
         *why = "could not focus the source window";
         return false;
     }
-    return Started(why) && AwaitWindow(why);
+    if (!Started(kFocusedPauseMs, why)) return false;
+    if (running && !tools_.Activate(source)) {
+        *why = "could not focus the source window";
+        return false;
+    }
+    return AwaitWindow(why);
 }
 
 bool MirrorRun::BeginWith(const std::function<bool()> &choose, std::string *why)
 {
-    if (!Started(why)) return false;
+    if (!Started(kTestPauseMs, why)) return false;
     if (!choose()) {
         *why = "could not pick the source window";
         return false;

@@ -56,6 +56,9 @@ std::optional<WindowId> ShowPicture(XSession &session, const std::string &title,
 // QUADMIRROR_TEST_PAUSE: time enough for a click or a change of focus
 // after the prompt, not the program's five seconds.
 inline constexpr const char *kTestPauseMs = "1000";
+// The same for Begin, which gives the focus before the program starts:
+// there is nothing left to wait for.
+inline constexpr const char *kFocusedPauseMs = "100";
 // Extra environment for a run that keeps the program's own pause, for the
 // tests of what happens during it.
 Env RealPause(Env extra = {});
@@ -84,12 +87,14 @@ public:
     bool Keys(const std::vector<std::string> &keys) const;
 
 private:
-    bool Started(std::string *why);
+    Child &Start(const char *pause);
+    bool Started(const char *pause, std::string *why);
     bool AwaitWindow(std::string *why);
 
     XTools tools_;
     std::vector<std::string> argv_;
     Env env_;
+    bool pauseGiven_ = false;  // by the test's own environment
     std::unique_ptr<Child> child_;
     WindowId window_ = 0;
 };
