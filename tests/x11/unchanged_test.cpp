@@ -50,6 +50,7 @@ std::optional<Counts> WaitForFrames(Child &qm, unsigned long frames)
 // However slow the machine, they come no faster.
 void ExpectPaced(const Counts &c)
 {
+    ASSERT_GE(c.frames, 2u);
     const double least = (double)(c.frames - 1) * (double)kSkip * 0.020;
     EXPECT_GE(c.seconds, least * 0.99) << c.frames << " frames in " << c.seconds << " s";
 }

@@ -12,7 +12,8 @@ Platform *g_platform = nullptr;
 
 namespace {
 
-// Milliseconds as plain decimal digits; anything else is no value.
+// Milliseconds as plain decimal digits; anything else is no value.  A day
+// and more caps nothing a program waits for, and would not fit.
 std::optional<std::chrono::milliseconds> Milliseconds(const char *text)
 {
     if (!text || *text < '0' || *text > '9') return std::nullopt;

@@ -108,9 +108,11 @@ void Platform::Wait(int32 ticks)
 {
     using Clock = std::chrono::steady_clock;
     auto length = std::chrono::milliseconds((int64_t)std::max<int32>(ticks, 0) * 20);
-    XWin own;
-    if (!ownOpened && tracker && tracker->Own(&own, 1) > 0) ownOpened = true;
-    if (testPause && !ownOpened) length = std::min(length, *testPause);
+    if (testPause && !ownOpened) {
+        XWin own;
+        ownOpened = tracker && tracker->Own(&own, 1) > 0;
+        if (!ownOpened) length = std::min(length, *testPause);
+    }
     if (!conn) {
         std::this_thread::sleep_for(length);
         return;
