@@ -19,6 +19,7 @@ namespace qmx {
 struct Stats {
     unsigned long frames = 0;   // composites asked for
     unsigned long dropped = 0;  // input lost to a full pool
+    unsigned long posted = 0;   // messages posted or merged
     std::chrono::steady_clock::time_point first, last;
     bool wanted = false;  // QUADMIRROR_STATS=1: a line each second and at the end
     std::chrono::steady_clock::time_point printed;
@@ -36,11 +37,15 @@ struct Platform {
     Platform(const Platform &) = delete;
     Platform &operator=(const Platform &) = delete;
 
-    // Handles the events waiting, then brings the records up to date.
-    void Pump();
+    // Handles the events waiting, then brings the records up to date;
+    // returns how many it handled.
+    int Pump();
     // Whether the event becomes a message of the pool.
     bool WantsMessage(const Event &e);
     // Blocks for ticks of 20 ms, pumping events meanwhile.
+    // At 0 ticks or fewer it returns at once, unless nothing was sent since
+    // the last such pause and nothing arrived: then it waits for the next X
+    // event, at most a tick.
     void Wait(int32 ticks);
 
     std::unique_ptr<Conn> conn;  // first: everything below uses it
@@ -63,6 +68,12 @@ struct Platform {
     UnchangedFrames *frames = nullptr;        // the drawer, seen as what it is
     std::vector<raster::TexVertex> vertices;  // reused by every composite
     Stats stats;
+
+private:
+    void WaitForChange();
+    // Sleeps until the connection has something to read, at most ms.
+    void PollConnection(int64_t ms);
+    unsigned long sentAtLastWait_ = ~0ul;
 };
 
 // Reached by the interfaces' member functions.
