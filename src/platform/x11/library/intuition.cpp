@@ -83,6 +83,7 @@ struct Window *IntuitionIFace::OpenWindowTags(struct NewWindow *, const struct T
     const Opening o = Read(tags);
     auto x = std::make_unique<qmx::OwnWindow>(*p.conn, o.setup);
     if (!x->Id()) return nullptr;
+    p.windowOpened = true;
     qmx::WindowRecord &r = p.tracker->AddOwn(std::move(x));
     r.idcmp = o.idcmp;
     r.gimmeZeroZero = (o.flags & WFLG_GIMMEZEROZERO) != 0;

@@ -65,6 +65,7 @@ struct Platform {
     std::unique_ptr<Drawer> drawer;
     std::unique_ptr<Injector> injector;
     bool closeAsked = false;                  // a signal's close request went to the program
+    bool windowOpened = false;                // the program opened a window of its own
     UnchangedFrames *frames = nullptr;        // the drawer, seen as what it is
     std::vector<raster::TexVertex> vertices;  // reused by every composite
     Stats stats;
