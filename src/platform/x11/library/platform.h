@@ -13,6 +13,7 @@
 #include "platform/x11/input/injector.h"
 #include "platform/x11/pixels/source.h"
 #include "platform/x11/pixels/unchanged.h"
+#include "platform/x11/windows/pick_grab.h"
 
 namespace qmx {
 
@@ -66,6 +67,7 @@ struct Platform {
     std::unique_ptr<Injector> injector;
     bool closeAsked = false;                  // a signal's close request went to the program
     bool windowOpened = false;                // the program opened a window of its own
+    std::unique_ptr<PickGrab> pickGrab;       // during the start-up pause
     UnchangedFrames *frames = nullptr;        // the drawer, seen as what it is
     std::vector<raster::TexVertex> vertices;  // reused by every composite
     Stats stats;
@@ -75,6 +77,7 @@ private:
     // Sleeps until the connection has something to read, at most ms.
     void PollConnection(int64_t ms);
     unsigned long sentAtLastWait_ = ~0ul;
+    bool pickPaused_ = false;  // the start-up pause has begun
 };
 
 // Reached by the interfaces' member functions.

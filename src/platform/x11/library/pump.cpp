@@ -87,6 +87,9 @@ int Platform::Pump()
         if (pool.Full() && WantsMessage(e)) break;
         NextEvent(*conn, e);
         handled++;
+        if (pickGrab) {
+            if (const XWin picked = pickGrab->OnEvent(e)) tracker->OnClick(picked);
+        }
         if (sources) sources->OnEvent(e);
         if (frames) frames->OnEvent(e);
         WindowRecord *w = tracker->Live(e.window);
@@ -120,14 +123,21 @@ void Platform::Wait(int32 ticks)
         return;
     }
     const auto deadline = Clock::now() + length;
+    // The pause before the program's first window is the one in which the
+    // user picks the source.
+    if (!windowOpened && !pickPaused_) {
+        pickPaused_ = true;
+        pickGrab = std::make_unique<PickGrab>(*conn);
+    }
     // The frame drawn so far goes out before the pause.
     if (drawer) drawer->Present();
     for (;;) {
         Pump();
         const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) return;
+        if (left <= Clock::duration::zero()) break;
         PollConnection(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     }
+    pickGrab.reset();
 }
 
 void Platform::PollConnection(int64_t ms)
