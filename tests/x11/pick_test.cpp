@@ -76,6 +76,32 @@ TEST_P(PickOnlyTest, ThePickingClickIsNotDelivered)
         << presses() << " presses, " << releases() << " releases";
 }
 
+// Where another client holds the pointer the program takes nothing from it
+// and picks as it always did, by the focus.
+TEST(PickOnlyTest, APointerHeldElsewhereIsLeftAlone)
+{
+    QM_REQUIRE_X_TOOLS();
+    XSession session(ServerOptions{});
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    session.Start({"xev", "-geometry", "240x180+40+60"});
+    const std::optional<WindowId> source = x.FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    Child &grabber = session.Start(
+        {"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/tests/x11/clients/pointer_grabber.py"},
+        true);
+    ASSERT_TRUE(grabber.WaitForOut("grabbed", Seconds(30))) << grabber.Err();
+    ASSERT_TRUE(grabber.WaitForOut("grabbed 0", Seconds(1))) << grabber.Out();
+
+    MirrorRun run(session, {"200", "150"});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*source, &why)) << why;
+    EXPECT_NE(run.Process().Out().find("Source window is 'Event Tester' "), std::string::npos)
+        << run.Process().Out();
+    EXPECT_TRUE(run.WaitForTitle([](const Status &t) { return t.name == "Event Tester"; }));
+    EXPECT_EQ(grabber.Out().find("broken"), std::string::npos) << grabber.Out();
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, PickOnlyTest,
                          ::testing::Values(PickOnlyCase{"UnderOpenbox", true},
                                            PickOnlyCase{"WithoutManager", false}),
