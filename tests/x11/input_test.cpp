@@ -558,7 +558,8 @@ TEST_P(MastersTest, NoneIsLeftBehind)
 
 INSTANTIATE_TEST_SUITE_P(Ends, MastersTest,
                          ::testing::Values(EndCase{"Closed", 0}, EndCase{"Terminated", SIGTERM},
-                                           EndCase{"Interrupted", SIGINT}),
+                                           EndCase{"Interrupted", SIGINT},
+                                           EndCase{"HungUp", SIGHUP}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(DeliveryTest, AMasterLeftByAKilledRunGoesAtTheNextStart)

@@ -1,6 +1,6 @@
 // Without a display, on one that refuses or never answers, or on one
 // without RENDER, the library set cannot be opened: the program says why
-// on standard error, says so after its prompt and pause, and exits 0.
+// on standard error, says so after its prompt and pause, and exits 1.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,7 +56,7 @@ private:
 
 class StartupTest : public ::testing::TestWithParam<StartupCase> {};
 
-TEST_P(StartupTest, ReportsTheMissingLibraryAndExitsZero)
+TEST_P(StartupTest, ReportsTheMissingLibraryAndExitsOne)
 {
     std::unique_ptr<XSession> session;
     std::unique_ptr<SilentDisplay> silent;
@@ -93,7 +93,7 @@ TEST_P(StartupTest, ReportsTheMissingLibraryAndExitsZero)
     ASSERT_TRUE(code.has_value()) << "still running, or killed by signal " << qm.Signal()
                                   << "; stderr: " << qm.Err();
     qm.Drain();
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(*code, 1);
     EXPECT_EQ(qm.Err(), "quadmirror: " + why + "\n");
     EXPECT_EQ(qm.Out(), "Now click the window you want to clone within 10 secondes...\n"
                         "ERROR: Cant open a library \n");

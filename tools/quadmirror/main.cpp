@@ -1,6 +1,8 @@
 // quadmirror: the program on an X display.  -h, --help and --version are
-// answered here, before the display is opened; every other command line
-// goes to the program as it is.
+// answered here, before the display is opened, and a word beginning with
+// "--" that is neither is refused; every other command line goes to the
+// program as it is.  The program returns 0 whatever happened: a start-up
+// that never reached the mirror window exits 1 here.
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +19,18 @@ const char kUsage[] = "Usage: quadmirror [width height [angle [skip [copyinput]]
                       "  copyinput     1 forwards the mirror's input to the source (default 0)\n"
                       "See man quadmirror for the keys and the environment.\n";
 
+// A mistyped option would otherwise run as if absent.  A single dash stays
+// an argument: -15 is an angle.
+const char *UnknownOption(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *word = argv[i];
+        if (std::strncmp(word, "--", 2) != 0) continue;
+        if (std::strcmp(word, "--help") != 0 && std::strcmp(word, "--version") != 0) return word;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -29,7 +43,13 @@ int main(int argc, char **argv)
         std::puts("quadmirror " QM_VERSION);
         return 0;
     }
+    if (const char *word = UnknownOption(argc, argv)) {
+        std::fprintf(stderr, "quadmirror: unknown option '%s'\n", word);
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     qmx::Session session;
     StartupAmigaLibraries(session.SysBase(), session.StartupExec(), session.StartupDos());
-    return MainQM(argc, argv);
+    const int status = MainQM(argc, argv);
+    return session.WindowOpened() ? status : 1;
 }

@@ -23,6 +23,9 @@ public:
     struct Library *SysBase();
     struct ExecIFace *StartupExec();
     struct DOSIFace *StartupDos();
+    // Whether the program got as far as opening its window: every start-up
+    // failure, a display that cannot be opened first of all, stops before.
+    bool WindowOpened() const;
 
 private:
     LocaleStdout out_;  // first in, last out: every line goes through it

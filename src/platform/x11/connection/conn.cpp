@@ -69,17 +69,31 @@ ExtensionOpcodes OpcodesOf(Display *dpy)
     return o;
 }
 
-[[noreturn]] void ConnectionLost()
+LastWords g_lastWords = nullptr;
+void *g_lastWordsData = nullptr;
+bool g_dying = false;
+
+[[noreturn]] void ExitWith(const char *line, std::size_t length)
 {
-    static const char line[] = "ERROR: Lost the connection to the X server\n";
-    // Whatever Xlib was doing is dead; only async-safe calls from here on.
-    ssize_t written = write(STDOUT_FILENO, line, sizeof line - 1);
+    ssize_t written = write(STDOUT_FILENO, line, length);
     (void)written;
     _exit(0);
 }
 
-void ExitHandler(Display *, void *) { ConnectionLost(); }
-int IOErrorHandler(Display *) { ConnectionLost(); }
+[[noreturn]] void ConnectionLost(Display *failed)
+{
+    static const char lost[] = "ERROR: Lost the connection to the X server\n";
+    static const char closed[] = "ERROR: The X server closed the connection\n";
+    // The lost connection is dead: nothing more goes through it.  The last
+    // words' own connection failing comes back here: the server is gone.
+    if (g_dying || !g_lastWords) ExitWith(lost, sizeof lost - 1);
+    g_dying = true;
+    if (g_lastWords(g_lastWordsData, failed)) ExitWith(closed, sizeof closed - 1);
+    ExitWith(lost, sizeof lost - 1);
+}
+
+void ExitHandler(Display *dpy, void *) { ConnectionLost(dpy); }
+int IOErrorHandler(Display *dpy) { ConnectionLost(dpy); }
 
 void InternAtoms(Display *dpy, Atoms &a)
 {
@@ -122,6 +136,12 @@ void FindExtensions(XState &x)
 }
 
 }  // namespace
+
+void SetLastWords(LastWords words, void *data)
+{
+    g_lastWords = words;
+    g_lastWordsData = data;
+}
 
 std::unique_ptr<Conn> Conn::Open(std::string *why)
 {

@@ -18,7 +18,8 @@ public:
     // None when no display can be opened, its server does not answer
     // within a few seconds, or it lacks RENDER; *why says which.  Installs
     // the error handlers: an X error never ends the program by itself, a
-    // lost connection prints one "ERROR: " line and exits 0.
+    // lost connection prints one "ERROR: " line and exits 0 (SetLastWords
+    // in xlib.h: what is done first, and which line).
     static std::unique_ptr<Conn> Open(std::string *why);
     ~Conn();
     Conn(const Conn &) = delete;

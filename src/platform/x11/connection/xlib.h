@@ -40,6 +40,14 @@ struct XState {
     ::Window pointGcWindow = 0;
 };
 
+// Asked once, when a connection is found lost, before the program ends:
+// cleans up what it can over a connection of its own and returns whether
+// the server still answered there (it closed the lost one, as xkill has it
+// do, rather than going away).  failed is the connection that was lost.
+using LastWords = bool (*)(void *data, Display *failed);
+// None: the lost connection is only reported.
+void SetLastWords(LastWords words, void *data);
+
 // Notes the X errors of a stretch of requests.
 class ErrorTrap {
 public:

@@ -126,6 +126,12 @@ DevicePair::~DevicePair()
     if (pointer_) RemoveMaster(dpy_, pointer_);
 }
 
+void DevicePair::Remove()
+{
+    if (pointer_) RemoveMaster(dpy_, pointer_);
+    pointer_ = 0;
+}
+
 bool DevicePair::Owns(int device) const
 {
     return device && (device == pointer_ || device == keyboard_ || device == xtestPointer_ ||

@@ -24,6 +24,8 @@ public:
     int Keyboard() const { return keyboard_; }
     // The masters or their slaves.
     bool Owns(int device) const;
+    // Removes the masters now, waiting for the server, rather than at the end.
+    void Remove();
     // The keycode that gives keysym on the pair's own keyboard map, and
     // whether Shift is needed for it; 0 when the map has none.
     unsigned Keycode(unsigned long keysym, bool *shift) const;

@@ -62,6 +62,17 @@ Injector::Injector(Conn &conn, const char *wanted) : conn_(conn), s_(std::make_u
     Conn::Quiet quiet(conn);  // a refused request is an answer here, not a fault
     s_->dpy = XOpenDisplay(DisplayString(conn.X().dpy));
     if (!s_->dpy) return;
+    // Killed by the server (xkill) the program never reaches its end, and
+    // the masters would outlive it; this connection may still be heard.
+    SetLastWords(
+        [](void *data, Display *failed) {
+            State &s = *static_cast<State *>(data);
+            if (s.dpy == failed) return false;
+            if (s.pair) s.pair->Remove();
+            XSync(s.dpy, False);
+            return true;
+        },
+        s_.get());
     s_->root = DefaultRootWindow(s_->dpy);
     RemoveStaleMasters(s_->dpy);
     int event, error, major, minor;
@@ -79,6 +90,7 @@ Injector::Injector(Conn &conn, const char *wanted) : conn_(conn), s_(std::make_u
 
 Injector::~Injector()
 {
+    if (s_->dpy) SetLastWords(nullptr, nullptr);
     ReleaseAll();
     if (s_->dpy) XSync(s_->dpy, False);
 }

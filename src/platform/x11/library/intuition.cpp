@@ -5,6 +5,7 @@
 
 #include "platform/shared/tags.h"
 #include "platform/x11/library/platform.h"
+#include "platform/x11/windows/monitors.h"
 
 using qmx::g_platform;
 
@@ -66,6 +67,18 @@ Opening Read(const struct TagItem *tags)
     return o;
 }
 
+// On the monitor holding the source, which is where the user looks.
+void PlaceOnSourceMonitor(qmx::Platform &p, qmx::OwnWindowSpec &setup)
+{
+    const qmx::Box screen{0, 0, p.screen.Width, p.screen.Height};
+    qmx::Box source = screen;
+    if (const struct Window *w = p.intuition.ActiveWindow)
+        source = {w->LeftEdge, w->TopEdge, w->Width, w->Height};
+    const qmx::Box monitor = qmx::MonitorHolding(qmx::Monitors(*p.conn), source, screen);
+    qmx::PlaceOnMonitor(monitor, screen, setup.innerWidth, setup.innerHeight, &setup.left,
+                        &setup.top);
+}
+
 qmx::WindowRecord *RecordOf(const struct Window *window)
 {
     return window ? static_cast<qmx::WindowRecord *>(window->Platform) : nullptr;
@@ -87,9 +100,11 @@ struct Window *IntuitionIFace::OpenWindowTags(struct NewWindow *, const struct T
 {
     qmx::Platform &p = *g_platform;
     if (!p.conn) return nullptr;
-    const Opening o = Read(tags);
+    Opening o = Read(tags);
+    PlaceOnSourceMonitor(p, o.setup);
     auto x = std::make_unique<qmx::OwnWindow>(*p.conn, o.setup);
     if (!x->Id()) return nullptr;
+    p.windowOpened = true;
     qmx::WindowRecord &r = p.tracker->AddOwn(std::move(x));
     r.idcmp = o.idcmp;
     r.gimmeZeroZero = (o.flags & WFLG_GIMMEZEROZERO) != 0;

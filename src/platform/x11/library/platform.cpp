@@ -88,6 +88,7 @@ Platform::~Platform()
 void Post(Platform &p, WindowRecord &w, uint32 cls, uint16 code, uint16 qualifier)
 {
     if (!(w.idcmp & cls) || w.closed) return;
+    p.stats.posted++;
     const int16 mx = (int16)(w.pointerX + w.window.BorderLeft);
     const int16 my = (int16)(w.pointerY + w.window.BorderTop);
     if (cls == IDCMP_MOUSEMOVE) {

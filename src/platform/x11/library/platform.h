@@ -17,12 +17,14 @@
 #include "platform/x11/input/injector.h"
 #include "platform/x11/pixels/source.h"
 #include "platform/x11/pixels/unchanged.h"
+#include "platform/x11/windows/pick_grab.h"
 
 namespace qmx {
 
 struct Stats {
     unsigned long frames = 0;   // composites asked for
     unsigned long dropped = 0;  // input lost to a full pool
+    unsigned long posted = 0;   // messages posted or merged
     std::chrono::steady_clock::time_point first, last;
     bool wanted = false;     // QUADMIRROR_STATS=1: a line each second and at the end
     bool eachFrame = false;  // QUADMIRROR_STATS=frame: a line after each composite instead
@@ -42,11 +44,15 @@ struct Platform {
     Platform(const Platform &) = delete;
     Platform &operator=(const Platform &) = delete;
 
-    // Handles the events waiting, then brings the records up to date.
-    void Pump();
+    // Handles the events waiting, then brings the records up to date;
+    // returns how many it handled.
+    int Pump();
     // Whether the event becomes a message of the pool.
     bool WantsMessage(const Event &e);
     // Blocks for ticks of 20 ms, pumping events meanwhile.
+    // At 0 ticks or fewer it returns at once, unless nothing was sent since
+    // the last such pause and nothing arrived: then it waits for the next X
+    // event, at most a tick.
     void Wait(int32 ticks);
     // QUADMIRROR_TEST_PAUSE: the longest a pause lasts until a window of
     // ours has opened, so that tests need not sit through the prompt's.
@@ -70,9 +76,18 @@ struct Platform {
     std::unique_ptr<Drawer> drawer;
     std::unique_ptr<Injector> injector;
     bool closeAsked = false;                  // a signal's close request went to the program
+    bool windowOpened = false;                // the program opened a window of its own
+    std::unique_ptr<PickGrab> pickGrab;       // during the start-up pause
     UnchangedFrames *frames = nullptr;        // the drawer, seen as what it is
     std::vector<raster::TexVertex> vertices;  // reused by every composite
     Stats stats;
+
+private:
+    void WaitForChange();
+    // Sleeps until the connection has something to read, at most ms.
+    void PollConnection(int64_t ms);
+    unsigned long sentAtLastWait_ = ~0ul;
+    bool pickPaused_ = false;  // the start-up pause has begun
 };
 
 // Reached by the interfaces' member functions.

@@ -70,9 +70,10 @@ bool Platform::WantsMessage(const Event &e)
     return !(e.kind == EventKind::Motion && WaitingMove(w->port));
 }
 
-void Platform::Pump()
+int Platform::Pump()
 {
-    if (!conn) return;
+    if (!conn) return 0;
+    int handled = 0;
     if (!closeAsked && CloseSignalled() && !pool.Full()) {
         if (WindowRecord *w = tracker->FirstOwn()) {
             Post(*this, *w, IDCMP_CLOSEWINDOW, 0, 0);
@@ -85,6 +86,10 @@ void Platform::Pump()
     while (PeekEvent(*conn, e)) {
         if (pool.Full() && WantsMessage(e)) break;
         NextEvent(*conn, e);
+        handled++;
+        if (pickGrab) {
+            if (const XWin picked = pickGrab->OnEvent(e)) tracker->OnClick(picked);
+        }
         if (sources) sources->OnEvent(e);
         if (frames) frames->OnEvent(e);
         WindowRecord *w = tracker->Live(e.window);
@@ -102,6 +107,7 @@ void Platform::Pump()
     }
     tracker->Settle([&](WindowRecord &w) { Post(*this, w, IDCMP_NEWSIZE, 0, 0); });
     PrintStatsNow(*this);
+    return handled;
 }
 
 void Platform::Wait(int32 ticks)
@@ -117,18 +123,52 @@ void Platform::Wait(int32 ticks)
         std::this_thread::sleep_for(length);
         return;
     }
+    if (ticks <= 0) {
+        WaitForChange();
+        return;
+    }
     const auto deadline = Clock::now() + length;
+    // The pause before the program's first window is the one in which the
+    // user picks the source.
+    if (!windowOpened && !pickPaused_) {
+        pickPaused_ = true;
+        pickGrab = std::make_unique<PickGrab>(*conn);
+    }
     // The frame drawn so far goes out before the pause.
     if (drawer) drawer->Present();
     for (;;) {
         Pump();
         const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) return;
-        conn->Flush();
-        pollfd fd{conn->Fd(), POLLIN, 0};
-        const int64_t ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-        poll(&fd, 1, (int)std::min<int64_t>(ms, 1000));
+        if (left <= Clock::duration::zero()) break;
+        PollConnection(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     }
+    pickGrab.reset();
+}
+
+void Platform::PollConnection(int64_t ms)
+{
+    conn->Flush();
+    pollfd fd{conn->Fd(), POLLIN, 0};
+    poll(&fd, 1, (int)std::min<int64_t>(ms, 1000));
+}
+
+void Platform::WaitForChange()
+{
+    if (drawer) drawer->Present();
+    const unsigned long posted = stats.posted;
+    const int handled = Pump();
+    // A turn that sent nothing and heard nothing would send nothing again:
+    // only an X event (damage, input, a move, a property) can change that,
+    // so the next turn waits for one instead of spinning on a core.  At
+    // most a tick, as a Delay(1) would.
+    const unsigned long sent = frames ? frames->Sent() : 0;
+    const bool idle = frames && sent == sentAtLastWait_ && handled == 0 && posted == stats.posted;
+    sentAtLastWait_ = sent;
+    if (!idle) return;
+    Event e;
+    if (PeekEvent(*conn, e)) return;
+    PollConnection(20);
+    Pump();
 }
 
 }  // namespace qmx

@@ -33,5 +33,6 @@ Session::~Session()
 struct Library *Session::SysBase() { return &platform_->exec; }
 struct ExecIFace *Session::StartupExec() { return &platform_->startupExec; }
 struct DOSIFace *Session::StartupDos() { return &platform_->startupDos; }
+bool Session::WindowOpened() const { return platform_->windowOpened; }
 
 }  // namespace qmx

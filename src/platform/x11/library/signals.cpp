@@ -21,6 +21,11 @@ void CatchCloseSignals()
     action.sa_flags = 0;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The terminal that started it closed: as good as a close request,
+    // unless started to outlive it (nohup ignores the signal).
+    struct sigaction before {};
+    sigaction(SIGHUP, nullptr, &before);
+    if (before.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 }
 
 bool CloseSignalled() { return g_signalled != 0; }

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM as the close request: the program then ends as its
+// SIGINT, SIGTERM and SIGHUP as the close request: the program then ends as its
 // close gadget ends it, and lets go of what the server would keep (the
 // master devices of its own) on the way out.
 #pragma once
@@ -6,7 +6,7 @@
 namespace qmx {
 
 void CatchCloseSignals();
-// True once either signal has come.
+// True once any of them has come.
 bool CloseSignalled();
 
 }  // namespace qmx

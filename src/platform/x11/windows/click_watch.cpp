@@ -39,6 +39,15 @@ int MasterOf(Display *dpy, int device)
     return master;
 }
 
+// A menu or a tooltip is no window to pick.
+XWin Pickable(XState &x, ::Window child)
+{
+    if (child == None) return 0;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x.dpy, child, &a) || a.override_redirect) return 0;
+    return child;
+}
+
 }  // namespace
 
 XWin TopLevelUnder(Conn &conn, int device)
@@ -57,10 +66,20 @@ XWin TopLevelUnder(Conn &conn, int device)
     const Bool same = XIQueryPointer(x.dpy, device, x.root, &root, &child, &rx, &ry, &wx, &wy,
                                      &buttons, &mods, &group);
     if (buttons.mask) XFree(buttons.mask);
-    if (trap.Failed() || !same || child == None) return 0;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(x.dpy, child, &a) || a.override_redirect) return 0;
-    return child;
+    if (trap.Failed() || !same) return 0;
+    return Pickable(x, child);
+}
+
+XWin TopLevelUnderCorePointer(Conn &conn)
+{
+    XState &x = conn.X();
+    ::Window root = 0, child = 0;
+    int rx, ry, wx, wy;
+    unsigned mask;
+    ErrorTrap trap(conn);
+    const Bool same = XQueryPointer(x.dpy, x.root, &root, &child, &rx, &ry, &wx, &wy, &mask);
+    if (trap.Failed() || !same) return 0;
+    return Pickable(x, child);
 }
 
 }  // namespace qmx

@@ -13,5 +13,7 @@ bool WatchClicks(Conn &conn);
 // The root's child under that pointer (or its master) now: 0 over the bare root or
 // an override-redirect window (a menu, a tooltip), or when the device has gone.
 XWin TopLevelUnder(Conn &conn, int device);
+// The same for the core pointer, the one a core grab holds.
+XWin TopLevelUnderCorePointer(Conn &conn);
 
 }  // namespace qmx
