@@ -145,6 +145,8 @@ void XSession::KillServer()
     if (server_) server_->Stop();
 }
 
+pid_t XSession::ServerPid() const { return server_ ? server_->Pid() : 0; }
+
 std::vector<std::string> MissingTools()
 {
     std::vector<std::string> missing;

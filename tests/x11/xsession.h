@@ -40,6 +40,8 @@ public:
     Child &Start(const std::vector<std::string> &argv, bool capture = false);
     // Kills the server, for the clients to find their connection gone.
     void KillServer();
+    // The server's process, for a test that stops and continues it.
+    pid_t ServerPid() const;
 
 private:
     bool StartServer(const ServerOptions &options);

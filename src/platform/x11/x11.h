@@ -3,9 +3,11 @@
 // the object lives.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "platform/libraries.h"
+#include "platform/x11/library/end_watch.h"
 #include "platform/x11/library/locale_stdout.h"
 
 namespace qmx {
@@ -29,6 +31,8 @@ public:
 
 private:
     LocaleStdout out_;  // first in, last out: every line goes through it
+    std::atomic<int> exitStatus_{0};  // should the ending's deadline pass
+    std::unique_ptr<EndWatch> watch_;  // outlives the platform's ending
     std::unique_ptr<Platform> platform_;
 };
 

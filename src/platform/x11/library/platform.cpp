@@ -105,6 +105,7 @@ void Post(Platform &p, WindowRecord &w, uint32 cls, uint16 code, uint16 qualifie
         p.stats.dropped++;
         return;
     }
+    if (cls == IDCMP_CLOSEWINDOW) p.closePosted = true;
     m->Class = cls;
     m->Code = code;
     m->Qualifier = qualifier;

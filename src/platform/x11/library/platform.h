@@ -54,10 +54,11 @@ struct Platform {
     // the last such pause and nothing arrived: then it waits for the next X
     // event, at most a tick.
     void Wait(int32 ticks);
+    // A close signal before the program's first window: ends the process.
+    [[noreturn]] void EndBeforeTheWindow();
     // QUADMIRROR_TEST_PAUSE: the longest a pause lasts until a window of
     // ours has opened, so that tests need not sit through the prompt's.
     std::optional<std::chrono::milliseconds> testPause;
-    bool ownOpened = false;
 
     std::unique_ptr<Conn> conn;  // first: everything below uses it
 
@@ -77,6 +78,7 @@ struct Platform {
     std::unique_ptr<Injector> injector;
     bool closeAsked = false;                  // a signal's close request went to the program
     bool windowOpened = false;                // the program opened a window of its own
+    bool closePosted = false;                 // a close request waits for the program
     std::unique_ptr<PickGrab> pickGrab;       // during the start-up pause
     UnchangedFrames *frames = nullptr;        // the drawer, seen as what it is
     std::vector<raster::TexVertex> vertices;  // reused by every composite

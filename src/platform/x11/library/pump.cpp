@@ -2,6 +2,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "platform/input.h"
@@ -114,13 +115,14 @@ void Platform::Wait(int32 ticks)
 {
     using Clock = std::chrono::steady_clock;
     auto length = std::chrono::milliseconds((int64_t)std::max<int32>(ticks, 0) * 20);
-    if (testPause && !ownOpened) {
-        XWin own;
-        ownOpened = tracker && tracker->Own(&own, 1) > 0;
-        if (!ownOpened) length = std::min(length, *testPause);
-    }
+    if (testPause && !windowOpened) length = std::min(length, *testPause);
     if (!conn) {
-        std::this_thread::sleep_for(length);
+        const auto deadline = std::chrono::steady_clock::now() + length;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (CloseSignalled()) EndBeforeTheWindow();
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                deadline - std::chrono::steady_clock::now(), std::chrono::milliseconds(50)));
+        }
         return;
     }
     if (ticks <= 0) {
@@ -138,11 +140,27 @@ void Platform::Wait(int32 ticks)
     if (drawer) drawer->Present();
     for (;;) {
         Pump();
+        // A close request is answered now, however long the pause: the
+        // program reads its messages only once the pause is over.
+        if (closePosted) break;
+        if (CloseSignalled() && !windowOpened) EndBeforeTheWindow();
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero()) break;
         PollConnection(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     }
     pickGrab.reset();
+}
+
+void Platform::EndBeforeTheWindow()
+{
+    // Before its window the program has nothing to close and would open
+    // the mirror after the pause: the run ends here, letting go of what the
+    // server would keep.
+    pickGrab.reset();
+    injector.reset();
+    if (conn) conn->Sync();
+    std::fflush(stdout);
+    DieOfCloseSignal();
 }
 
 void Platform::PollConnection(int64_t ms)

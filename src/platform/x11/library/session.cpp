@@ -1,6 +1,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,14 @@
 #include "platform/x11/x11.h"
 
 namespace qmx {
+
+namespace {
+
+// Long enough for a busy server, short enough that the user does not reach
+// for kill -9.
+constexpr auto kEndingDeadline = std::chrono::seconds(5);
+
+}  // namespace
 
 Session::Session()
 {
@@ -21,11 +30,14 @@ Session::Session()
     if (!conn) std::fprintf(stderr, "quadmirror: %s\n", why.c_str());
     platform_ = std::make_unique<Platform>(std::move(conn));
     g_platform = platform_.get();
+    watch_ = std::make_unique<EndWatch>(kEndingDeadline, exitStatus_);
 }
 
 Session::~Session()
 {
     PrintStats(*platform_);
+    exitStatus_ = platform_->windowOpened ? 0 : 1;
+    watch_->Arm();
     platform_.reset();
     g_platform = nullptr;
 }

@@ -1,14 +1,18 @@
 #include "platform/x11/library/signals.h"
 
 #include <csignal>
+#include <cstdlib>
 
 namespace qmx {
 
 namespace {
 
-volatile std::sig_atomic_t g_signalled = 0;
+volatile std::sig_atomic_t g_signalled = 0;  // the signal's number
 
-void OnSignal(int) { g_signalled = 1; }
+void OnSignal(int number)
+{
+    if (!g_signalled) g_signalled = number;
+}
 
 }  // namespace
 
@@ -29,5 +33,13 @@ void CatchCloseSignals()
 }
 
 bool CloseSignalled() { return g_signalled != 0; }
+
+void DieOfCloseSignal()
+{
+    const int number = g_signalled ? (int)g_signalled : SIGTERM;
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+    std::_Exit(128 + number);
+}
 
 }  // namespace qmx

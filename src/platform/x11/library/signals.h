@@ -8,5 +8,8 @@ namespace qmx {
 void CatchCloseSignals();
 // True once any of them has come.
 bool CloseSignalled();
+// Ends the process by the first of them to come, as it would have ended
+// had it not been caught.
+[[noreturn]] void DieOfCloseSignal();
 
 }  // namespace qmx
