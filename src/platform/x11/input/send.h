@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/x11/xconn.h"
+#include "platform/x11/connection/conn.h"
 
 namespace qmx {
 
