@@ -107,6 +107,12 @@ void Injector::ReleaseAll()
     XSync(s_->dpy, False);
 }
 
+FocusKeeper &Injector::Keeper()
+{
+    if (!keeper_) keeper_ = std::make_unique<FocusKeeper>(conn_, s_->pair ? s_->pair->Keyboard() : 0);
+    return *keeper_;
+}
+
 void Injector::LetThroughAt(const XWin *own, int count, int rx, int ry)
 {
     for (int i = 0; i < count; i++) {
@@ -161,6 +167,8 @@ void Injector::Deliver(XWin client, const SyntheticInput &in, const XWin *own, i
     XSync(s_->dpy, False);
     CloseHoles();
     XSync(s_->dpy, False);
+    // Real presses fire the window manager's click-to-focus on the source.
+    if (in.kind == SyntheticInput::Kind::Button && count > 0) Keeper().Forwarded(client, own[0]);
 }
 
 void Injector::DeliverPair(XWin client, const SyntheticInput &in, int rx, int ry)

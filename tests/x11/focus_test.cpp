@@ -1,0 +1,142 @@
+// After clicks forwarded into the source the mirror stays the user's window
+// under each window manager: it can be activated, its keys reach it, and
+// the manager's close closes it, not the source.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "fixture.h"
+#include "wm_probe.h"
+
+namespace {
+
+using namespace qmtest;
+
+template <typename Ready>
+bool SoonEnough(Seconds timeout, Ready ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return ready();
+}
+
+std::vector<std::string> ProgramDevices(const XTools &x)
+{
+    const Result r = qmtest::Run({"xinput", "list", "--name-only"}, x.Environment());
+    std::vector<std::string> names;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("quadmirror-", 0) == 0) names.push_back(line);
+    return names;
+}
+
+struct ManagerCase {
+    const char *label;
+    Manager manager;
+    const char *binary;
+    bool closeKey;  // binds Alt+F4 to close, headless too
+};
+
+void PrintTo(const ManagerCase &c, std::ostream *os) { *os << c.label; }
+
+class FocusTest : public ::testing::TestWithParam<ManagerCase> {
+protected:
+    void SetUp() override
+    {
+        QM_REQUIRE_X_TOOLS();
+        if (qmtest::Run({"sh", "-c", std::string("command -v ") + GetParam().binary}, Env{}).exit != 0) {
+            if (InCi()) FAIL() << GetParam().binary << " missing under CI";
+            GTEST_SKIP() << GetParam().binary << " is not installed";
+        }
+        ServerOptions o;
+        o.manager = GetParam().manager;
+        session_ = std::make_unique<XSession>(o);
+        ASSERT_TRUE(session_->Ok()) << session_->Why();
+        x_ = std::make_unique<XTools>(*session_);
+    }
+
+    bool Xdo(const std::vector<std::string> &argv, Seconds timeout = Seconds(20)) const
+    {
+        std::vector<std::string> a{"xdotool"};
+        a.insert(a.end(), argv.begin(), argv.end());
+        return qmtest::Run(a, x_->Environment(), timeout).exit == 0;
+    }
+
+    std::unique_ptr<XSession> session_;
+    std::unique_ptr<XTools> x_;
+};
+
+TEST_P(FocusTest, AfterForwardedClicksAndADragTheMirrorStaysTheUsersWindow)
+{
+    Child &source = session_->Start({"xterm", "-geometry", "60x12+40+60"});
+    const std::optional<WindowId> xterm = x_->FindClass("XTerm");
+    ASSERT_TRUE(xterm);
+    const Rect s = *x_->Geometry(*xterm);
+    MirrorRun run(*session_, {std::to_string(s.w), std::to_string(s.h), "0", "5", "1"},
+                  Env{{{"QUADMIRROR_TEST_PAUSE", "300"}}, {}});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*xterm, &why)) << why;
+    ASSERT_TRUE(run.WaitForTitle([](const Status &t) { return t.copyinput == 1; }));
+    WmProbe probe(session_->Display());
+    ASSERT_TRUE(probe.Ok());
+    ASSERT_TRUE(x_->Activate(run.Window()));
+
+    // Two clicks and a drag across the copy, each going to the xterm.
+    const Rect m = *run.Inner();
+    auto x = [&](double f) { return std::to_string(m.x + (int)(f * m.w)); };
+    auto y = [&](double f) { return std::to_string(m.y + (int)(f * m.h)); };
+    ASSERT_TRUE(Xdo({"mousemove", "--sync", x(0.3), y(0.3), "sleep", "0.2", "click", "1", "sleep",
+                     "0.5", "mousemove", "--sync", x(0.6), y(0.5), "sleep", "0.2", "click", "1",
+                     "sleep", "0.5", "mousemove", "--sync", x(0.2), y(0.2), "sleep", "0.2",
+                     "mousedown", "1", "sleep", "0.2", "mousemove", "--sync", x(0.7), y(0.6),
+                     "sleep", "0.2", "mouseup", "1"}));
+
+    // The manager takes the mirror back as the active window of its own accord.
+    EXPECT_TRUE(SoonEnough(Seconds(10), [&] { return probe.Holds(probe.Active(), run.Window()); }))
+        << "active: " << probe.Active() << ", mirror: " << run.Window() << ", source: " << *xterm;
+    EXPECT_TRUE(SoonEnough(Seconds(5), [&] { return probe.Grabbed().empty(); }))
+        << "still grabbed: " << probe.Grabbed().front();
+    EXPECT_TRUE(probe.Held().empty()) << "a button held on " << probe.Held().front();
+
+    // The user's keyboard is on the mirror: its keys reach it, without the
+    // user activating it first.
+    ASSERT_TRUE(Xdo({"key", "R"}));
+    EXPECT_TRUE(run.WaitForTitle([](const Status &t) { return t.angle == 15; }))
+        << "the mirror's key did not reach it";
+    // The manager activates the mirror when asked.
+    EXPECT_TRUE(Xdo({"windowactivate", "--sync", std::to_string(run.Window())}, Seconds(15)))
+        << "the manager would not activate the mirror";
+    ASSERT_TRUE(Xdo({"key", "R"}));
+    EXPECT_TRUE(run.WaitForTitle([](const Status &t) { return t.angle == 30; }))
+        << "the mirror's key did not reach it after its activation";
+
+    // The manager's close acts on the mirror.
+    ASSERT_TRUE(SoonEnough(Seconds(10), [&] { return probe.Holds(probe.Active(), run.Window()); }));
+    if (GetParam().closeKey)
+        ASSERT_TRUE(Xdo({"key", "alt+F4"}));
+    else
+        probe.CloseActive();
+    const std::optional<int> code = run.Process().WaitExit(Seconds(20));
+    ASSERT_TRUE(code) << "the mirror got no close";
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(source.Running()) << "the source was closed";
+    EXPECT_TRUE(ProgramDevices(*x_).empty()) << ProgramDevices(*x_).front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Managers, FocusTest,
+    ::testing::Values(ManagerCase{"openbox", Manager::Openbox, "openbox", true},
+                      ManagerCase{"xfwm4", Manager::Xfwm4, "xfwm4", true},
+                      ManagerCase{"metacity", Manager::Metacity, "metacity", true},
+                      ManagerCase{"kwin_x11", Manager::KWin, "kwin_x11", false},
+                      ManagerCase{"fluxbox", Manager::Fluxbox, "fluxbox", true},
+                      ManagerCase{"icewm", Manager::IceWM, "icewm", true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+}  // namespace
