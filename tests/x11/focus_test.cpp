@@ -10,6 +10,7 @@
 
 #include "fixture.h"
 #include "wm_probe.h"
+#include "xev_log.h"
 
 namespace {
 
@@ -74,20 +75,21 @@ protected:
 
 TEST_P(FocusTest, AfterForwardedClicksAndADragTheMirrorStaysTheUsersWindow)
 {
-    Child &source = session_->Start({"xterm", "-geometry", "60x12+40+60"});
-    const std::optional<WindowId> xterm = x_->FindClass("XTerm");
-    ASSERT_TRUE(xterm);
-    const Rect s = *x_->Geometry(*xterm);
+    Child &source = session_->Start({"xev", "-geometry", "360x240+40+60"}, true);
+    const std::optional<WindowId> xev = x_->FindWindow("Event Tester");
+    ASSERT_TRUE(xev);
+    const Rect s = *x_->Geometry(*xev);
+    auto seen = [&](const std::string &type) { return Only(ReadXevLog(source.Out()), type, false); };
     MirrorRun run(*session_, {std::to_string(s.w), std::to_string(s.h), "0", "5", "1"},
                   Env{{{"QUADMIRROR_TEST_PAUSE", "300"}}, {}});
     std::string why;
-    ASSERT_TRUE(run.Begin(*xterm, &why)) << why;
+    ASSERT_TRUE(run.Begin(*xev, &why)) << why;
     ASSERT_TRUE(run.WaitForTitle([](const Status &t) { return t.copyinput == 1; }));
     WmProbe probe(session_->Display());
     ASSERT_TRUE(probe.Ok());
     ASSERT_TRUE(x_->Activate(run.Window()));
 
-    // Two clicks and a drag across the copy, each going to the xterm.
+    // Two clicks and a drag across the copy, each going to the source.
     const Rect m = *run.Inner();
     auto x = [&](double f) { return std::to_string(m.x + (int)(f * m.w)); };
     auto y = [&](double f) { return std::to_string(m.y + (int)(f * m.h)); };
@@ -96,10 +98,13 @@ TEST_P(FocusTest, AfterForwardedClicksAndADragTheMirrorStaysTheUsersWindow)
                      "sleep", "0.5", "mousemove", "--sync", x(0.2), y(0.2), "sleep", "0.2",
                      "mousedown", "1", "sleep", "0.2", "mousemove", "--sync", x(0.7), y(0.6),
                      "sleep", "0.2", "mouseup", "1"}));
+    EXPECT_TRUE(SoonEnough(Seconds(10), [&] { return seen("ButtonRelease").size() == 3; }))
+        << seen("ButtonPress").size() << " presses, " << seen("ButtonRelease").size()
+        << " releases reached the source";
 
     // The manager takes the mirror back as the active window of its own accord.
     EXPECT_TRUE(SoonEnough(Seconds(10), [&] { return probe.Holds(probe.Active(), run.Window()); }))
-        << "active: " << probe.Active() << ", mirror: " << run.Window() << ", source: " << *xterm;
+        << "active: " << probe.Active() << ", mirror: " << run.Window() << ", source: " << *xev;
     EXPECT_TRUE(SoonEnough(Seconds(5), [&] { return probe.Grabbed().empty(); }))
         << "still grabbed: " << probe.Grabbed().front();
     EXPECT_TRUE(probe.Held().empty()) << "a button held on " << probe.Held().front();
@@ -115,6 +120,13 @@ TEST_P(FocusTest, AfterForwardedClicksAndADragTheMirrorStaysTheUsersWindow)
     ASSERT_TRUE(Xdo({"key", "R"}));
     EXPECT_TRUE(run.WaitForTitle([](const Status &t) { return t.angle == 30; }))
         << "the mirror's key did not reach it after its activation";
+    // Forwarded, the keys still reach the source.
+    auto typed = [&] {
+        std::size_t n = 0;
+        for (const XevEvent &e : seen("KeyPress")) n += e.keysym == 'R';
+        return n;
+    };
+    EXPECT_TRUE(SoonEnough(Seconds(10), [&] { return typed() == 2; })) << typed();
 
     // The manager's close acts on the mirror.
     ASSERT_TRUE(SoonEnough(Seconds(10), [&] { return probe.Holds(probe.Active(), run.Window()); }));

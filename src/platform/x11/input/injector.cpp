@@ -167,8 +167,11 @@ void Injector::Deliver(XWin client, const SyntheticInput &in, const XWin *own, i
     XSync(s_->dpy, False);
     CloseHoles();
     XSync(s_->dpy, False);
-    // Real presses fire the window manager's click-to-focus on the source.
-    if (in.kind == SyntheticInput::Kind::Button && count > 0) Keeper().Forwarded(client, own[0]);
+    // The pair's presses fire the window manager's click-to-focus on the
+    // source.  (A core click is the user's pointer's own: the manager's
+    // focus then is the user's to keep.)
+    if (way_ == Way::Pair && in.kind == SyntheticInput::Kind::Button && count > 0)
+        Keeper().Forwarded(client, own[0]);
 }
 
 void Injector::DeliverPair(XWin client, const SyntheticInput &in, int rx, int ry)
