@@ -69,25 +69,48 @@ protected:
         return qmtest::Run(a, x_->Environment(), timeout).exit == 0;
     }
 
+    // xev as the source, and a mirror of its size forwarding from the start.
+    void Open()
+    {
+        source_ = &session_->Start({"xev", "-geometry", "360x240+40+60"}, true);
+        const std::optional<WindowId> xev = x_->FindWindow("Event Tester");
+        ASSERT_TRUE(xev);
+        xev_ = *xev;
+        const Rect s = *x_->Geometry(xev_);
+        run_ = std::make_unique<MirrorRun>(
+            *session_, std::vector<std::string>{std::to_string(s.w), std::to_string(s.h), "0", "5", "1"},
+            Env{{{"QUADMIRROR_TEST_PAUSE", "300"}}, {}});
+        std::string why;
+        ASSERT_TRUE(run_->Begin(xev_, &why)) << why;
+        ASSERT_TRUE(run_->WaitForTitle([](const Status &t) { return t.copyinput == 1; }));
+        probe_ = std::make_unique<WmProbe>(session_->Display());
+        ASSERT_TRUE(probe_->Ok());
+        ASSERT_TRUE(x_->Activate(run_->Window()));
+    }
+
+    // A click forwarded through the middle of the mirror.
+    bool ForwardClick() const
+    {
+        const Rect m = *run_->Inner();
+        return x_->Click(m.x + m.w / 2, m.y + m.h / 2);
+    }
+
     std::unique_ptr<XSession> session_;
     std::unique_ptr<XTools> x_;
+    Child *source_ = nullptr;
+    WindowId xev_ = 0;
+    std::unique_ptr<MirrorRun> run_;
+    std::unique_ptr<WmProbe> probe_;
 };
 
 TEST_P(FocusTest, AfterForwardedClicksAndADragTheMirrorStaysTheUsersWindow)
 {
-    Child &source = session_->Start({"xev", "-geometry", "360x240+40+60"}, true);
-    const std::optional<WindowId> xev = x_->FindWindow("Event Tester");
-    ASSERT_TRUE(xev);
-    const Rect s = *x_->Geometry(*xev);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Child &source = *source_;
+    MirrorRun &run = *run_;
+    WmProbe &probe = *probe_;
+    const WindowId xev = xev_;
     auto seen = [&](const std::string &type) { return Only(ReadXevLog(source.Out()), type, false); };
-    MirrorRun run(*session_, {std::to_string(s.w), std::to_string(s.h), "0", "5", "1"},
-                  Env{{{"QUADMIRROR_TEST_PAUSE", "300"}}, {}});
-    std::string why;
-    ASSERT_TRUE(run.Begin(*xev, &why)) << why;
-    ASSERT_TRUE(run.WaitForTitle([](const Status &t) { return t.copyinput == 1; }));
-    WmProbe probe(session_->Display());
-    ASSERT_TRUE(probe.Ok());
-    ASSERT_TRUE(x_->Activate(run.Window()));
 
     // Two clicks and a drag across the copy, each going to the source.
     const Rect m = *run.Inner();
@@ -104,7 +127,7 @@ TEST_P(FocusTest, AfterForwardedClicksAndADragTheMirrorStaysTheUsersWindow)
 
     // The manager takes the mirror back as the active window of its own accord.
     EXPECT_TRUE(SoonEnough(Seconds(10), [&] { return probe.Holds(probe.Active(), run.Window()); }))
-        << "active: " << probe.Active() << ", mirror: " << run.Window() << ", source: " << *xev;
+        << "active: " << probe.Active() << ", mirror: " << run.Window() << ", source: " << xev;
     EXPECT_TRUE(SoonEnough(Seconds(5), [&] { return probe.Grabbed().empty(); }))
         << "still grabbed: " << probe.Grabbed().front();
     EXPECT_TRUE(probe.Held().empty()) << "a button held on " << probe.Held().front();
@@ -139,6 +162,32 @@ TEST_P(FocusTest, AfterForwardedClicksAndADragTheMirrorStaysTheUsersWindow)
     EXPECT_EQ(*code, 0);
     EXPECT_TRUE(source.Running()) << "the source was closed";
     EXPECT_TRUE(ProgramDevices(*x_).empty()) << ProgramDevices(*x_).front();
+}
+
+// The user's own click on the source just after a forwarded one is the
+// user's choice: the program leaves it to the manager, and the user's keys
+// go to the source.
+TEST_P(FocusTest, TheUsersOwnClickOnTheSourceRightAfterAForwardedOneIsLeftAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const Rect s = *x_->Geometry(xev_);
+    ASSERT_TRUE(ForwardClick());
+    // Within the moment after the forwarded click, once the mirror is active again.
+    ASSERT_TRUE(
+        SoonEnough(Seconds(1), [&] { return probe_->Holds(probe_->Active(), run_->Window()); }));
+    ASSERT_TRUE(x_->Click(s.x + 20, s.y + 20));
+    // Longer than the program's moment for the manager's answer.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_FALSE(probe_->Holds(probe_->Active(), run_->Window()));
+    ASSERT_TRUE(x_->Keys({"R"}));
+    auto typed = [&] {
+        std::size_t n = 0;
+        for (const XevEvent &e : Only(ReadXevLog(source_->Out()), "KeyPress", false))
+            n += e.keysym == 'R';
+        return n;
+    };
+    EXPECT_TRUE(SoonEnough(Seconds(10), [&] { return typed() == 1; })) << typed();
+    EXPECT_EQ(run_->Title()->angle, 0) << "the key went to the mirror";
 }
 
 INSTANTIATE_TEST_SUITE_P(
