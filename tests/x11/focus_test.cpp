@@ -51,7 +51,8 @@ protected:
     void SetUp() override
     {
         QM_REQUIRE_X_TOOLS();
-        if (qmtest::Run({"sh", "-c", std::string("command -v ") + GetParam().binary}, Env{}).exit != 0) {
+        if (qmtest::Run({"sh", "-c", std::string("command -v ") + GetParam().binary}, Env{}).exit !=
+            0) {
             if (InCi()) FAIL() << GetParam().binary << " missing under CI";
             GTEST_SKIP() << GetParam().binary << " is not installed";
         }
@@ -78,7 +79,8 @@ protected:
         xev_ = *xev;
         const Rect s = *x_->Geometry(xev_);
         run_ = std::make_unique<MirrorRun>(
-            *session_, std::vector<std::string>{std::to_string(s.w), std::to_string(s.h), "0", "5", "1"},
+            *session_,
+            std::vector<std::string>{std::to_string(s.w), std::to_string(s.h), "0", "5", "1"},
             Env{{{"QUADMIRROR_TEST_PAUSE", "300"}}, {}});
         std::string why;
         ASSERT_TRUE(run_->Begin(xev_, &why)) << why;
@@ -110,17 +112,19 @@ TEST_P(FocusTest, AfterForwardedClicksAndADragTheMirrorStaysTheUsersWindow)
     MirrorRun &run = *run_;
     WmProbe &probe = *probe_;
     const WindowId xev = xev_;
-    auto seen = [&](const std::string &type) { return Only(ReadXevLog(source.Out()), type, false); };
+    auto seen = [&](const std::string &type) {
+        return Only(ReadXevLog(source.Out()), type, false);
+    };
 
     // Two clicks and a drag across the copy, each going to the source.
     const Rect m = *run.Inner();
     auto x = [&](double f) { return std::to_string(m.x + (int)(f * m.w)); };
     auto y = [&](double f) { return std::to_string(m.y + (int)(f * m.h)); };
-    ASSERT_TRUE(Xdo({"mousemove", "--sync", x(0.3), y(0.3), "sleep", "0.2", "click", "1", "sleep",
-                     "0.5", "mousemove", "--sync", x(0.6), y(0.5), "sleep", "0.2", "click", "1",
-                     "sleep", "0.5", "mousemove", "--sync", x(0.2), y(0.2), "sleep", "0.2",
-                     "mousedown", "1", "sleep", "0.2", "mousemove", "--sync", x(0.7), y(0.6),
-                     "sleep", "0.2", "mouseup", "1"}));
+    ASSERT_TRUE(Xdo(
+        {"mousemove", "--sync", x(0.3), y(0.3), "sleep", "0.2", "click",     "1", "sleep", "0.5",
+         "mousemove", "--sync", x(0.6), y(0.5), "sleep", "0.2", "click",     "1", "sleep", "0.5",
+         "mousemove", "--sync", x(0.2), y(0.2), "sleep", "0.2", "mousedown", "1", "sleep", "0.2",
+         "mousemove", "--sync", x(0.7), y(0.6), "sleep", "0.2", "mouseup",   "1"}));
     EXPECT_TRUE(SoonEnough(Seconds(10), [&] { return seen("ButtonRelease").size() == 3; }))
         << seen("ButtonPress").size() << " presses, " << seen("ButtonRelease").size()
         << " releases reached the source";

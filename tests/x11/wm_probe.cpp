@@ -55,9 +55,8 @@ std::vector<std::string> WmProbe::Grabbed()
     for (int i = 0; i < n; i++) {
         unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
         XIEventMask mask{info[i].deviceid, (int)sizeof bits, bits};
-        const int r =
-            XIGrabDevice(dpy_, info[i].deviceid, DefaultRootWindow(dpy_), CurrentTime, None,
-                         XIGrabModeAsync, XIGrabModeAsync, False, &mask);
+        const int r = XIGrabDevice(dpy_, info[i].deviceid, DefaultRootWindow(dpy_), CurrentTime,
+                                   None, XIGrabModeAsync, XIGrabModeAsync, False, &mask);
         if (r == GrabSuccess)
             XIUngrabDevice(dpy_, info[i].deviceid, CurrentTime);
         else
@@ -108,6 +107,5 @@ void WmProbe::CloseActive()
                SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(dpy_, False);
 }
-
 
 }  // namespace qmtest

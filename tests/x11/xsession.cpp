@@ -50,7 +50,8 @@ XSession::XSession(const ServerOptions &options)
     dir_ = pattern;
     if (!StartServer(options)) return;
     if (options.windowManager &&
-        !(options.manager == Manager::Openbox ? StartManager() : StartOtherManager(options.manager)))
+        !(options.manager == Manager::Openbox ? StartManager()
+                                              : StartOtherManager(options.manager)))
         return;
     if (options.compositor) StartCompositor();
 }

@@ -109,7 +109,8 @@ void Injector::ReleaseAll()
 
 FocusKeeper &Injector::Keeper()
 {
-    if (!keeper_) keeper_ = std::make_unique<FocusKeeper>(conn_, s_->pair ? s_->pair->Keyboard() : 0);
+    if (!keeper_)
+        keeper_ = std::make_unique<FocusKeeper>(conn_, s_->pair ? s_->pair->Keyboard() : 0);
     return *keeper_;
 }
 
