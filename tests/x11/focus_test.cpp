@@ -41,7 +41,6 @@ struct ManagerCase {
     const char *label;
     Manager manager;
     const char *binary;
-    bool closeKey;  // binds Alt+F4 to close, headless too
 };
 
 void PrintTo(const ManagerCase &c, std::ostream *os) { *os << c.label; }
@@ -157,10 +156,7 @@ TEST_P(FocusTest, AfterForwardedClicksAndADragTheMirrorStaysTheUsersWindow)
 
     // The manager's close acts on the mirror.
     ASSERT_TRUE(SoonEnough(Seconds(10), [&] { return probe.Holds(probe.Active(), run.Window()); }));
-    if (GetParam().closeKey)
-        ASSERT_TRUE(Xdo({"key", "alt+F4"}));
-    else
-        probe.CloseActive();
+    ASSERT_TRUE(Xdo({"key", "alt+F4"}));
     const std::optional<int> code = run.Process().WaitExit(Seconds(20));
     ASSERT_TRUE(code) << "the mirror got no close";
     EXPECT_EQ(*code, 0);
@@ -194,14 +190,13 @@ TEST_P(FocusTest, TheUsersOwnClickOnTheSourceRightAfterAForwardedOneIsLeftAlone)
     EXPECT_EQ(run_->Title()->angle, 0) << "the key went to the mirror";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Managers, FocusTest,
-    ::testing::Values(ManagerCase{"openbox", Manager::Openbox, "openbox", true},
-                      ManagerCase{"xfwm4", Manager::Xfwm4, "xfwm4", true},
-                      ManagerCase{"metacity", Manager::Metacity, "metacity", true},
-                      ManagerCase{"kwin_x11", Manager::KWin, "kwin_x11", false},
-                      ManagerCase{"fluxbox", Manager::Fluxbox, "fluxbox", true},
-                      ManagerCase{"icewm", Manager::IceWM, "icewm", true}),
-    [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Managers, FocusTest,
+                         ::testing::Values(ManagerCase{"openbox", Manager::Openbox, "openbox"},
+                                           ManagerCase{"xfwm4", Manager::Xfwm4, "xfwm4"},
+                                           ManagerCase{"metacity", Manager::Metacity, "metacity"},
+                                           ManagerCase{"kwin_x11", Manager::KWin, "kwin_x11"},
+                                           ManagerCase{"fluxbox", Manager::Fluxbox, "fluxbox"},
+                                           ManagerCase{"icewm", Manager::IceWM, "icewm"}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -94,18 +94,4 @@ std::vector<std::string> WmProbe::Held()
     return held;
 }
 
-void WmProbe::CloseActive()
-{
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = Active();
-    e.xclient.message_type = XInternAtom(dpy_, "_NET_CLOSE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2;
-    XSendEvent(dpy_, DefaultRootWindow(dpy_), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(dpy_, False);
-}
-
 }  // namespace qmtest

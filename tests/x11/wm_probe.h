@@ -1,6 +1,6 @@
 // What the tests ask of the window manager that the X utilities cannot:
-// the active window, grabs still held, a close asked for as a task bar
-// asks for it.  Through a connection of the test's own.
+// the active window, the grabs and the buttons still held.  Through a
+// connection of the test's own.
 #pragma once
 
 #include <string>
@@ -26,8 +26,6 @@ public:
     std::vector<std::string> Grabbed();
     // The master pointers holding a button down.
     std::vector<std::string> Held();
-    // _NET_CLOSE_WINDOW for the active window.
-    void CloseActive();
 
 private:
     _XDisplay *dpy_;
