@@ -40,7 +40,10 @@ XSession::XSession(const ServerOptions &options)
     }
     dir_ = pattern;
     if (!StartServer(options)) return;
-    if (options.windowManager && !StartManager()) return;
+    if (options.windowManager &&
+        !(options.manager == Manager::Openbox ? StartManager()
+                                              : StartOtherManager(options.manager)))
+        return;
     if (options.compositor) StartCompositor();
 }
 
@@ -112,6 +115,50 @@ bool XSession::StartManager()
         why_ = "openbox did not start: " + manager_->Err();
         return false;
     }
+    return true;
+}
+
+bool XSession::StartOtherManager(Manager m)
+{
+    // Each keeps its settings under a home of the test's own; kwin_x11 also
+    // needs a session bus and Qt's X11 back end.
+    Env env = ClientEnv();
+    env.set.push_back({"HOME", dir_.string()});
+    env.set.push_back({"XDG_CONFIG_HOME", (dir_ / ".config").string()});
+    env.set.push_back({"XDG_CACHE_HOME", (dir_ / ".cache").string()});
+    const fs::path run = dir_ / "run";
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    env.set.push_back({"XDG_RUNTIME_DIR", run.string()});
+    std::vector<std::string> argv;
+    switch (m) {
+    case Manager::Xfwm4:
+        argv = {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
+        break;
+    case Manager::Metacity: argv = {"metacity", "--no-composite"}; break;
+    case Manager::KWin:
+        env.set.push_back({"QT_QPA_PLATFORM", "xcb"});
+        env.set.push_back({"KWIN_COMPOSE", "N"});
+        argv = {"dbus-run-session", "--", "kwin_x11", "--no-kactivities"};
+        break;
+    case Manager::Fluxbox: argv = {"fluxbox"}; break;
+    case Manager::IceWM: argv = {"icewm"}; break;
+    case Manager::Openbox: break;
+    }
+    manager_ = std::make_unique<Child>(argv, env, true);
+    // Named on the root only once it manages the screen; a moment more for
+    // its first windows and grabs (kwin_x11 under a loaded Xvfb takes long).
+    const bool up = Poll(Seconds(90), [&] {
+        if (!manager_->Running()) return true;
+        const Result r =
+            Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, ClientEnv(), Seconds(5));
+        return r.out.find("window id") != std::string::npos;
+    });
+    if (!up || !manager_->Running()) {
+        why_ = argv.front() + " did not start: " + manager_->Err();
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     return true;
 }
 

@@ -12,10 +12,14 @@
 
 namespace qmtest {
 
+// The window manager a session starts.
+enum class Manager { Openbox, Xfwm4, Metacity, KWin, Fluxbox, IceWM };
+
 struct ServerOptions {
     int width = 1280, height = 800;
     bool render = true;
     bool windowManager = true;
+    Manager manager = Manager::Openbox;
     bool composite = true;    // the server's Composite extension
     bool compositor = false;  // picom with its xrender back end, after the manager
 };
@@ -46,6 +50,7 @@ public:
 private:
     bool StartServer(const ServerOptions &options);
     bool StartManager();
+    bool StartOtherManager(Manager manager);
     bool StartCompositor();
 
     std::filesystem::path dir_;

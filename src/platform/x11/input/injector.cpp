@@ -119,6 +119,13 @@ void Injector::ReleaseAll()
     XSync(s_->dpy, False);
 }
 
+FocusKeeper &Injector::Keeper()
+{
+    if (!keeper_)
+        keeper_ = std::make_unique<FocusKeeper>(conn_, s_->pair ? s_->pair->Keyboard() : 0);
+    return *keeper_;
+}
+
 void Injector::LetThroughAt(const XWin *own, int count, int rx, int ry)
 {
     for (int i = 0; i < count; i++) {
@@ -173,6 +180,11 @@ void Injector::Deliver(XWin client, const SyntheticInput &in, const XWin *own, i
     XSync(s_->dpy, False);
     CloseHoles();
     XSync(s_->dpy, False);
+    // The pair's presses fire the window manager's click-to-focus on the
+    // source.  (A core click is the user's pointer's own: the manager's
+    // focus then is the user's to keep.)
+    if (way_ == Way::Pair && in.kind == SyntheticInput::Kind::Button && count > 0)
+        Keeper().Forwarded(client, own[0]);
 }
 
 void Injector::DeliverPair(XWin client, const SyntheticInput &in, int rx, int ry)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/x11/input/focus_keeper.h"
 #include "platform/x11/input/send.h"
 
 namespace qmx {
@@ -41,6 +42,8 @@ public:
     void Deliver(XWin client, const SyntheticInput &input, const XWin *own, int count);
     // Lets go of whatever is still held.
     void ReleaseAll();
+    // Keeps the mirror the user's window after forwarded presses.
+    FocusKeeper &Keeper();
 
 private:
     struct State;
@@ -55,6 +58,7 @@ private:
 
     Conn &conn_;
     std::unique_ptr<State> s_;
+    std::unique_ptr<FocusKeeper> keeper_;
     Way way_ = Way::Synthetic;
 };
 

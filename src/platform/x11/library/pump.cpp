@@ -100,10 +100,16 @@ int Platform::Pump()
         }
         if (e.kind == EventKind::Destroy && w && w->own && !w->vanished) Vanished(*this, *w);
         if (e.kind == EventKind::RawPress) {
-            if (!injector || !injector->Owns(e.device))
-                tracker->OnClick(TopLevelUnder(*conn, e.device));
+            if (!injector || !injector->Owns(e.device)) {
+                const XWin top = TopLevelUnder(*conn, e.device);
+                tracker->OnClick(top);
+                if (injector) injector->Keeper().UserPressed(top);
+            }
             continue;
         }
+        if (injector && e.kind == EventKind::Property && e.window == conn->Root() &&
+            e.prop == Prop::ActiveWindow)
+            injector->Keeper().ActiveChanged();
         tracker->OnEvent(e);
     }
     tracker->Settle([&](WindowRecord &w) { Post(*this, w, IDCMP_NEWSIZE, 0, 0); });
