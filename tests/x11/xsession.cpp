@@ -148,7 +148,7 @@ bool XSession::StartOtherManager(Manager m)
     manager_ = std::make_unique<Child>(argv, env, true);
     // Named on the root only once it manages the screen; a moment more for
     // its first windows and grabs (kwin_x11 under a loaded Xvfb takes long).
-    const bool up = Poll(Seconds(90), [&] {
+    const bool up = Eventually(Seconds(90), [&] {
         if (!manager_->Running()) return true;
         const Result r =
             Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, ClientEnv(), Seconds(5));
