@@ -1,6 +1,7 @@
 // The window the user clicks becomes the source, and forwarded input
 // reaches real clients of every kind as a person's input would: xterm with
 // its default resources, GTK 3 and Qt 5 clients, a source under the mirror.
+#include <filesystem>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -583,6 +584,36 @@ TEST_F(DeliveryTest, AMasterLeftByAKilledRunGoesAtTheNextStart)
     auto second = Mirror(*source);
     ASSERT_TRUE(second);
     for (const std::string &m : Masters(*x_)) EXPECT_NE(m, MasterOf(killed));
+    ::kill(second->Process().Pid(), SIGTERM);
+    ASSERT_TRUE(second->Process().WaitExit(Seconds(15)));
+    EXPECT_TRUE(Masters(*x_).empty());
+}
+
+// A pair in use is another run's whatever its process is called: here a
+// run of the program under another name.  Neither run removes the other's.
+TEST_F(DeliveryTest, ARunLeavesAnotherRunsPairAloneWhateverItsName)
+{
+    session_->Start({"xev", "-geometry", "240x180+40+60"});
+    const std::optional<WindowId> source = x_->FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    const std::filesystem::path renamed = session_->Dir() / "mirror-renamed";
+    std::filesystem::copy_file(QUADMIRROR_PATH, renamed);
+    ASSERT_TRUE(x_->Activate(*source));
+    Env env = session_->ClientEnv();
+    env.set.push_back({"QUADMIRROR_TEST_PAUSE", "100"});
+    Child first({renamed.string(), "120", "90", "0", "5", "1"}, env, true);
+    ASSERT_TRUE(first.WaitForOut("Source window is", Seconds(30))) << first.Err();
+    ASSERT_TRUE(Eventually(Seconds(10), [&] { return Masters(*x_).size() == 1; }));
+
+    auto second = Mirror(*source);
+    ASSERT_TRUE(second);
+    const std::vector<std::string> both = Masters(*x_);
+    EXPECT_EQ(both.size(), 2u);
+    EXPECT_NE(std::find(both.begin(), both.end(), MasterOf(first.Pid())), both.end());
+
+    ::kill(first.Pid(), SIGTERM);
+    ASSERT_TRUE(first.WaitExit(Seconds(15)));
+    EXPECT_EQ(Masters(*x_), std::vector<std::string>{MasterOf(second->Process().Pid())});
     ::kill(second->Process().Pid(), SIGTERM);
     ASSERT_TRUE(second->Process().WaitExit(Seconds(15)));
     EXPECT_TRUE(Masters(*x_).empty());

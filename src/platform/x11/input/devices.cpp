@@ -1,12 +1,15 @@
 #include "platform/x11/input/devices.h"
 
+#include "platform/x11/input/owner_mark.h"
+
 #include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace qmx {
@@ -32,13 +35,6 @@ long PidOf(const char *name)
     return pid;
 }
 
-bool QuadmirrorAlive(long pid)
-{
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    return comm && std::getline(comm, name) && name == "quadmirror";
-}
-
 void RemoveMaster(Display *dpy, int pointer)
 {
     XIRemoveMasterInfo remove{};
@@ -60,17 +56,25 @@ bool HasXi22(Display *dpy)
 
 }  // namespace
 
-void RemoveStaleMasters(Display *dpy)
+void RemoveStaleMasters(Display *dpy, Display *also)
 {
     if (!HasXi22(dpy)) return;
+    // Without the server's list of clients nothing tells a pair in use
+    // from one left behind: none is removed.
+    std::optional<std::unordered_set<unsigned long>> live = LiveClientBases(dpy);
+    if (!live) return;
+    // The server hands a gone client's place to the next one: a mark naming
+    // one of this run's own connections was left by an earlier run.
+    for (Display *own : {dpy, also})
+        if (const std::optional<unsigned long> base = own ? OwnClientBase(own) : std::nullopt)
+            live->erase(*base);
     int n = 0;
     XIDeviceInfo *info = XIQueryDevice(dpy, XIAllMasterDevices, &n);
     std::vector<int> stale;
     for (int i = 0; i < n; i++) {
-        if (info[i].use != XIMasterPointer) continue;
-        const long pid = PidOf(info[i].name);
-        if (pid > 0 && pid != (long)getpid() && !QuadmirrorAlive(pid))
-            stale.push_back(info[i].deviceid);
+        if (info[i].use != XIMasterPointer || !PidOf(info[i].name)) continue;
+        const std::optional<unsigned long> owner = OwnerOf(dpy, info[i].deviceid);
+        if (owner && !live->count(*owner)) stale.push_back(info[i].deviceid);
     }
     if (info) XIFreeDeviceInfo(info);
     for (int id : stale) RemoveMaster(dpy, id);
@@ -93,6 +97,10 @@ std::unique_ptr<DevicePair> DevicePair::Make(Display *dpy)
         if (pair->pointer_) RemoveMaster(dpy, pair->pointer_);
         pair->pointer_ = 0;
         return nullptr;
+    }
+    if (const std::optional<unsigned long> base = OwnClientBase(dpy)) {
+        pair->mark_ = *base;
+        MarkOwner(dpy, pair->pointer_, *base);
     }
     // Held keys of the program's own stay single presses.
     XkbChangeEnabledControls(dpy, (unsigned)pair->keyboard_, XkbRepeatKeysMask, 0);
@@ -123,12 +131,19 @@ bool DevicePair::Find()
 DevicePair::~DevicePair()
 {
     if (map_) XkbFreeKeyboard(map_, 0, True);
-    if (pointer_) RemoveMaster(dpy_, pointer_);
+    Remove();
+}
+
+bool DevicePair::Intact() const
+{
+    if (!pointer_) return false;
+    // Ids are reused: the id alone could be another run's pair by now.
+    return !mark_ || OwnerOf(dpy_, pointer_) == mark_;
 }
 
 void DevicePair::Remove()
 {
-    if (pointer_) RemoveMaster(dpy_, pointer_);
+    if (pointer_ && Intact()) RemoveMaster(dpy_, pointer_);
     pointer_ = 0;
 }
 

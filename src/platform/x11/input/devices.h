@@ -1,7 +1,9 @@
 // A master pointer and keyboard of the program's own (XInput 2.2), named
-// with the process id, driven by their XTEST slaves; removed again when
-// the object goes.  Masters outlive the client that made them, so those of
-// earlier runs that are no longer alive are removed before one is made.
+// with the process id, marked with the X client that made them (see
+// owner_mark.h), driven by their XTEST slaves; removed again when the
+// object goes, if still marked so.  Masters outlive the client that made
+// them, so those whose maker the server no longer has are removed before
+// one is made.
 #pragma once
 
 #include <X11/XKBlib.h>
@@ -26,6 +28,8 @@ public:
     bool Owns(int device) const;
     // Removes the masters now, waiting for the server, rather than at the end.
     void Remove();
+    // Whether the masters are still there and still this pair's.
+    bool Intact() const;
     // The keycode that gives keysym on the pair's own keyboard map, and
     // whether Shift is needed for it; 0 when the map has none.
     unsigned Keycode(unsigned long keysym, bool *shift) const;
@@ -38,9 +42,11 @@ private:
     std::string name_;
     int pointer_ = 0, keyboard_ = 0, xtestPointer_ = 0, xtestKeyboard_ = 0;
     XkbDescPtr map_ = nullptr;  // the keyboard's own keymap
+    unsigned long mark_ = 0;    // the owner mark set on the pointer, 0 for none
 };
 
-// Removes the masters named for a quadmirror process that is gone.
-void RemoveStaleMasters(Display *dpy);
+// Removes the masters whose marked maker the server no longer has; also is
+// another connection of this run's own.
+void RemoveStaleMasters(Display *dpy, Display *also);
 
 }  // namespace qmx

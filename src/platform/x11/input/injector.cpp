@@ -74,7 +74,7 @@ Injector::Injector(Conn &conn, const char *wanted) : conn_(conn), s_(std::make_u
         },
         s_.get());
     s_->root = DefaultRootWindow(s_->dpy);
-    RemoveStaleMasters(s_->dpy);
+    RemoveStaleMasters(s_->dpy, conn.X().dpy);
     int event, error, major, minor;
     if (!XTestQueryExtension(s_->dpy, &event, &error, &major, &minor)) return;
     way_ = Way::Core;
