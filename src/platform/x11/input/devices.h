@@ -21,7 +21,6 @@ public:
     DevicePair &operator=(const DevicePair &) = delete;
 
     int Pointer() const { return pointer_; }
-    int Keyboard() const { return keyboard_; }
     // The masters or their slaves.
     bool Owns(int device) const;
     // The keycode that gives keysym on the pair's own keyboard map, and
