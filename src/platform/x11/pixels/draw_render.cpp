@@ -161,7 +161,7 @@ private:
     {
         XState &x = conn_.X();
         const raster::Rect upright = Intersect(UprightRect(v, count), clip);
-        const bool rect = upright.x0 < upright.x1 && upright.y0 < upright.y1;
+        const bool rect = !Empty(upright);
         int dx = 0, dy = 0;
         // Every sample then falls on a pixel's centre: no filter, no
         // transform, the server's plain copy.

@@ -36,7 +36,7 @@ public:
 private:
     struct PendingFill {
         int width, height;
-        int x0, y0, x1, y1;
+        raster::Rect rect;
         uint32_t rgb;
         bool operator==(const PendingFill &) const = default;
     };
