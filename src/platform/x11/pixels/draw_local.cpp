@@ -120,7 +120,7 @@ public:
             v.s -= (float)area.x0;
             v.t -= (float)area.y0;
         }
-        Draw(t->image.View(), job.clip, job.bilinear);
+        Draw(t->image.View(), job.clip, job.filter);
         const raster::Rect out = Union(t->unsent, job.clip);
         t->unsent = {};
         if (!t->image.Write(job.window, gc_, out)) return false;
@@ -199,11 +199,10 @@ private:
         t.fills.clear();
     }
 
-    void Draw(const raster::Image &dst, raster::Rect clip, bool bilinear)
+    void Draw(const raster::Image &dst, raster::Rect clip, raster::Filter filter)
     {
         raster::Image src = source_.View();
         const raster::ConstImage from{src.pixels, src.width, src.height, src.stride};
-        const raster::Filter filter = bilinear ? raster::Filter::Bilinear : raster::Filter::Nearest;
         const long pixels = (long)(clip.x1 - clip.x0) * (clip.y1 - clip.y0);
         const int rows = clip.y1 - clip.y0;
         const int count = pixels < kBandedPixels ? 1 : (rows + kBandRows - 1) / kBandRows;

@@ -53,14 +53,13 @@ bool UnchangedFrames::Fill(XWin window, int width, int height, raster::Rect rect
 bool UnchangedFrames::SameAsShown(const Shown &s, const CompositeJob &job) const
 {
     return s.valid && s.width == job.width && s.height == job.height && s.source == job.source.id &&
-           s.version == job.source.version && s.bilinear == job.bilinear && s.clip == job.clip &&
+           s.version == job.source.version && s.filter == job.filter && s.clip == job.clip &&
            SameVertices(s.vertices, job.vertices, job.count) && s.fills == s.pending;
 }
 
 void UnchangedFrames::SendFills(XWin window, Shown &s)
 {
-    for (const PendingFill &f : s.pending)
-        inner_->Fill(window, f.width, f.height, f.rect, f.rgb);
+    for (const PendingFill &f : s.pending) inner_->Fill(window, f.width, f.height, f.rect, f.rgb);
     if (!s.pending.empty()) unsynced_ = true;
 }
 
@@ -82,7 +81,7 @@ bool UnchangedFrames::Composite(const CompositeJob &job)
     s.height = job.height;
     s.source = job.source.id;
     s.version = job.source.version;
-    s.bilinear = job.bilinear;
+    s.filter = job.filter;
     s.clip = job.clip;
     s.vertices.assign(job.vertices, job.vertices + job.count);
     return s.valid;

@@ -47,7 +47,7 @@ private:
         XWin source = 0;
         uint64_t version = 0;
         raster::Rect clip;
-        bool bilinear = false;
+        raster::Filter filter = raster::Filter::Nearest;
         std::vector<raster::TexVertex> vertices;
         std::vector<PendingFill> fills;  // sent before that composite
         std::vector<PendingFill> pending;
