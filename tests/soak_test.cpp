@@ -12,7 +12,7 @@
 
 #include "platform/sim/records.h"
 #include "scene/runner.h"
-#include "state/qm.h"
+#include "state/entry.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
