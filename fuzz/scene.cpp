@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "check.h"
@@ -35,6 +36,8 @@ int Scene(const uint8_t *data, std::size_t size)
         QM_FUZZ_CHECK(*e.what());
         return 0;
     }
+    // A NUL byte is never white space: text that holds one is refused.
+    QM_FUZZ_CHECK(std::memchr(data, 0, size) == nullptr);
     SmallLimits(scene);
     qmsim::RunOptions options;
     options.record_calls = size % 2 == 0;

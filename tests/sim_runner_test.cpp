@@ -1,8 +1,11 @@
 // The runner: limits that cut a run off, the program's output, snapshots,
 // and the qmsim command around it all.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -377,6 +380,49 @@ TEST(CommandTest, ItsOwnWordsGoToStandardError)
     }
 }
 
+// -h, --help and --version answer only as the first word, before any scene
+// is read; anywhere else they are what they would be without this.
+TEST(CommandTest, HelpAndVersionAsTheFirstWordOnly)
+{
+    std::string report = TempPath("help_report.json");
+    std::string missing = TempPath("help_no_such.json");
+    const std::string version = std::string("qmsim ") + QM_VERSION + "\n";
+    Command help = Qmsim("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: qmsim ", 0), 0u) << help.out;
+    for (const char *option : {"--report FILE", "--snapshots DIR", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    struct Case {
+        std::string what, arguments;
+        int status;
+        std::string out, said;
+    } cases[] = {
+        {"-h", "-h", 0, help.out, ""},
+        {"--version", "--version", 0, version, ""},
+        {"words after it are not read", "--help " + missing + " 1 2", 0, help.out, ""},
+        {"nor options", "--version --report " + report + " " + missing, 0, version, ""},
+        {"standard output full", "--version >/dev/full", 6, "",
+         "qmsim: cannot write standard output: No space left on device"},
+        {"after an option", "--report " + report + " --help", 2, "", "unknown option --help"},
+        {"after --, a scene's name", "-- -h", 2, "", "qmsim: -h: cannot read"},
+        {"after the scene, the program's", missing + " --version", 2, "",
+         missing + ": cannot read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(report.c_str());
+        Command got = Qmsim(c.arguments);
+        EXPECT_EQ(got.status, c.status) << got.err;
+        EXPECT_EQ(got.out, c.out);
+        if (c.said.empty())
+            EXPECT_EQ(got.err, "");
+        else
+            EXPECT_NE(got.err.find(c.said), std::string::npos) << got.err;
+        EXPECT_FALSE(std::filesystem::exists(report));
+    }
+}
+
 std::string WriteText(const std::string &name, const std::string &text)
 {
     std::string path = TempPath(name);
@@ -427,6 +473,15 @@ TEST(CommandTest, AnUnusableSceneSaysWhereAndWritesNothing)
          WriteText("utf8.json", "{\"max_turns\": 5,\n \"x\": \"\xE0\x81\x81\"}"),
          "not JSON: line 2, column 9: syntax error while parsing value - invalid string: "
          "ill-formed UTF-8 byte"},
+        {"endless", "/dev/zero", "larger than 67108864 bytes, the most a scene may hold"},
+        {"text after a NUL", WriteText("after_nul.json", closing.dump() + std::string("\0 x", 3)),
+         "not JSON: line 1, column " + std::to_string(closing.dump().size() + 1) +
+             ": a NUL byte after the scene's value"},
+        {"a NUL alone after the value", WriteText("nul_end.json", closing.dump() + "\n\n" + '\0'),
+         "not JSON: line 3, column 1: a NUL byte after the scene's value"},
+        {"text after the value", WriteText("after.json", closing.dump() + " x"),
+         "not JSON: line 1, column " + std::to_string(closing.dump().size() + 2) +
+             ": syntax error while parsing value - invalid literal"},
         {"cut short", WriteText("short.json", R"({"screens": [)"),
          "not JSON: line 1, column 13: syntax error while parsing value - unexpected end of input"},
         {"a key twice",
@@ -511,11 +566,13 @@ TEST(CommandTest, EveryOutputThatCannotBeWrittenHasAStatusOfItsOwn)
         int status;
         std::string said;
         bool reportWritten;
+        std::string recorded = {};  // the report's output error, if any
     } cases[] = {
         {"all well", "--report " + report + " --snapshots " + shots + " " + path + " 100 80", 0, "",
          true},
         {"standard output full", "--report " + report + " " + path + " 100 80 >/dev/full", 6,
-         "qmsim: cannot write standard output: No space left on device", true},
+         "qmsim: cannot write standard output: No space left on device", true,
+         "cannot write standard output: No space left on device"},
         {"the report on a full device", "--report /dev/full " + path + " 100 80", 4,
          "qmsim: cannot write the report /dev/full: No space left on device", false},
         {"the report in no folder", "--report " + shots + "/none/r.json " + path + " 100 80", 4,
@@ -524,7 +581,8 @@ TEST(CommandTest, EveryOutputThatCannotBeWrittenHasAStatusOfItsOwn)
         {"an empty report name", "--report '' " + path, 2,
          "qmsim: --report needs a name, not an empty one", false},
         {"a snapshot", "--report " + report + " --snapshots " + blocked + " " + path + " 100 80", 5,
-         "qmsim: cannot write " + blocked + "/a.png", true},
+         "qmsim: cannot write " + blocked + "/a.png: Is a directory", true,
+         "cannot write " + blocked + "/a.png: Is a directory"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -538,11 +596,334 @@ TEST(CommandTest, EveryOutputThatCannotBeWrittenHasAStatusOfItsOwn)
         EXPECT_EQ(std::filesystem::exists(report), c.reportWritten);
         if (c.reportWritten) {
             std::ifstream in(report);
-            EXPECT_EQ(json::parse(in)["exit_code"], 0);
+            json written = json::parse(in);
+            EXPECT_EQ(written["exit_code"], 0);
+            json expected = json::array();
+            if (!c.recorded.empty())
+                expected.push_back(
+                    {{"tick", written["ticks"]}, {"call", "output"}, {"what", c.recorded}});
+            EXPECT_EQ(written["errors"], expected);
         }
     }
     EXPECT_TRUE(std::filesystem::exists(shots + "/a.png"));
     EXPECT_TRUE(std::filesystem::exists(shots + "/b.png"));
+}
+
+// qmsim as a child of the test's own, for what a shell cannot arrange
+// exactly: a file size limit, a memory limit, a reader that has gone.
+struct ChildSetup {
+    rlim_t fileSize = RLIM_INFINITY;      // bytes; writes past it fail (SIGXFSZ ignored)
+    rlim_t addressSpace = RLIM_INFINITY;  // bytes
+    bool readerGone = false;              // standard output a pipe with its read end closed
+};
+
+struct Child {
+    pid_t pid = -1;
+    int err = -1;  // the read end of its standard error
+};
+
+struct Ended {
+    int status = -1;  // the exit status, -1 when a signal ended it
+    int signal = 0;
+    std::string err;
+};
+
+Child StartQmsim(const std::vector<std::string> &arguments, const ChildSetup &setup = {})
+{
+    std::vector<std::string> words{QMSIM_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int err[2], out[2] = {-1, -1};
+    if (pipe2(err, O_CLOEXEC) != 0) return {};
+    if (setup.readerGone) {
+        if (pipe2(out, O_CLOEXEC) != 0) return {};
+        close(out[0]);
+    } else {
+        out[1] = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        if (setup.fileSize != RLIM_INFINITY) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigaction(SIGXFSZ, &ignore, nullptr);
+            struct rlimit limit = {setup.fileSize, setup.fileSize};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (setup.addressSpace != RLIM_INFINITY) {
+            struct rlimit limit = {setup.addressSpace, setup.addressSpace};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(err[1]);
+    close(out[1]);
+    return {pid, err[0]};
+}
+
+Ended WaitQmsim(const Child &child)
+{
+    Ended ended;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(child.err, buffer, sizeof buffer)) > 0)
+        ended.err.append(buffer, static_cast<std::size_t>(n));
+    close(child.err);
+    int status = 0;
+    if (waitpid(child.pid, &status, 0) != child.pid) return ended;
+    if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+    return ended;
+}
+
+Ended RunQmsim(const std::vector<std::string> &arguments, const ChildSetup &setup = {})
+{
+    return WaitQmsim(StartQmsim(arguments, setup));
+}
+
+std::string FileText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The half-written files qmsim leaves in a folder.
+std::vector<std::string> Temporaries(const std::string &dir)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().rfind(".qmsim-", 0) == 0)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+json OutputsScene()
+{
+    json scene = RunnerScene();
+    scene["events"] = {{{"after_turn", 1}, {"close", true}}};
+    scene["snapshots"] = {{{"at_exit", true}, {"file", "a.png"}}};
+    return scene;
+}
+
+// A write that fails part of the way (a full disk, here a file size limit)
+// leaves the good file of an earlier run as it was, and nothing beside it.
+TEST(OutputFileTest, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporaryFile)
+{
+    std::string dir = TempPath("outputs_kept");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string path = WriteScene("outputs_kept.json", OutputsScene());
+    std::string report = dir + "/r.json";
+    std::vector<std::string> arguments = {"--report", report, "--snapshots", dir, path};
+    Ended good = RunQmsim(arguments);
+    ASSERT_EQ(good.status, 0) << good.err;
+    std::string goodReport = FileText(report), goodShot = FileText(dir + "/a.png");
+    ASSERT_LT(goodShot.size(), goodReport.size() / 2) << "the first case needs a smaller picture";
+
+    struct Case {
+        std::string what;
+        rlim_t limit;
+        int status;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"the report past the limit", goodReport.size() / 2, 4,
+         {"qmsim: cannot write the report " + report + ": File too large"}},
+        {"both past the limit", goodShot.size() / 2, 5,
+         {"qmsim: cannot write " + dir + "/a.png: File too large",
+          "qmsim: cannot write the report " + report + ": File too large"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildSetup setup;
+        setup.fileSize = c.limit;
+        Ended got = RunQmsim(arguments, setup);
+        EXPECT_EQ(got.status, c.status) << got.err;
+        for (const std::string &line : c.said)
+            EXPECT_NE(got.err.find(line + "\n"), std::string::npos) << got.err;
+        EXPECT_TRUE(FileText(report) == goodReport);
+        EXPECT_TRUE(FileText(dir + "/a.png") == goodShot);
+        EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+    }
+}
+
+// A link at an output's name is replaced by the file, never written
+// through: what it points at stays as it was, or absent.
+TEST(OutputFileTest, ALinkAtTheFinalNameIsReplacedNotFollowed)
+{
+    std::string dir = TempPath("outputs_links");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string victim = TempPath("outputs_victim.txt"), nowhere = TempPath("outputs_nowhere");
+    std::ofstream(victim) << "keep me";
+    std::filesystem::remove(nowhere);
+    json scene = OutputsScene();
+    scene["snapshots"].push_back({{"at_exit", true}, {"file", "b.png"}});
+    std::string path = WriteScene("outputs_links.json", scene);
+    struct Link {
+        std::string name, target;
+    } links[] = {{"a.png", victim}, {"b.png", nowhere}, {"r.json", victim}};
+    for (const Link &l : links) std::filesystem::create_symlink(l.target, dir + "/" + l.name);
+
+    Ended got = RunQmsim({"--report", dir + "/r.json", "--snapshots", dir, path});
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(FileText(victim), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    for (const Link &l : links) {
+        SCOPED_TRACE(l.name);
+        EXPECT_FALSE(std::filesystem::is_symlink(dir + "/" + l.name));
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/" + l.name));
+    }
+    EXPECT_EQ(qmsim::ReadPng(dir + "/a.png").width, 160);
+    EXPECT_EQ(qmsim::ReadPng(dir + "/b.png").width, 160);
+    EXPECT_EQ(json::parse(FileText(dir + "/r.json"))["exit_code"], 0);
+    EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+}
+
+// A reader that quits before qmsim writes: the documented status, not the
+// signal, and the report still written, saying so.
+TEST(OutputFileTest, AReaderThatHasGoneIsAFailedStandardOutput)
+{
+    json scene = RunnerScene();
+    scene["active"] = "calc";
+    scene["events"] = {{{"after_turn", 1}, {"close", true}}};
+    std::string path = WriteScene("outputs_pipe.json", scene);
+    std::string report = TempPath("outputs_pipe_report.json");
+    std::filesystem::remove(report);
+    ChildSetup setup;
+    setup.readerGone = true;
+    Ended got = RunQmsim({"--report", report, path, "100", "80"}, setup);
+    EXPECT_EQ(got.signal, 0);
+    EXPECT_EQ(got.status, 6) << got.err;
+    EXPECT_EQ(got.err, "qmsim: cannot write standard output: Broken pipe\n");
+    ASSERT_TRUE(std::filesystem::exists(report));
+    json written = json::parse(FileText(report));
+    ASSERT_EQ(written["errors"].size(), 1u);
+    EXPECT_EQ(written["errors"][0]["call"], "output");
+    EXPECT_EQ(written["errors"][0]["what"], "cannot write standard output: Broken pipe");
+}
+
+// SIGTERM while a large snapshot is being written: qmsim ends by the
+// signal, the earlier picture at that name is as it was and nothing
+// half-written is left.
+TEST(OutputFileTest, ASignalDuringAWriteLeavesNoPartOfIt)
+{
+    std::string dir = TempPath("outputs_signal");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    qmsim::Snapshot earlier;
+    earlier.width = 2;
+    earlier.height = 1;
+    earlier.pixels = {0x123456, 0xABCDEF};
+    ASSERT_EQ(qmsim::WritePng(dir + "/big.png", earlier), "");
+    json scene = json::parse(R"({
+      "screens": [{"name": "Workbench", "width": 4096, "height": 4096}],
+      "windows": [{"id": "g", "width": 4096, "height": 4096, "borders": [0, 0, 0, 0],
+                   "pattern": "gradient"}],
+      "events": [{"after_turn": 0, "close": true}],
+      "snapshots": [{"at_exit": true, "file": "big.png"}]
+    })");
+    std::string path = WriteScene("outputs_signal.json", scene);
+    std::string report = dir + "/r.json";
+    Child child = StartQmsim({"--report", report, "--snapshots", dir, path, "100", "80"});
+    ASSERT_GT(child.pid, 0);
+    bool seen = false;
+    // Polled, not timed: a slow machine only makes the write last longer.
+    while (!seen) {
+        seen = !Temporaries(dir).empty();
+        if (!seen && waitpid(child.pid, nullptr, WNOHANG) != 0) break;
+        if (!seen) usleep(500);
+    }
+    ASSERT_TRUE(seen) << "qmsim ended before its snapshot was being written";
+    kill(child.pid, SIGTERM);
+    Ended got = WaitQmsim(child);
+    EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+    qmsim::Snapshot now = qmsim::ReadPng(dir + "/big.png");
+    if (got.signal == SIGTERM && now.pixels == earlier.pixels) {
+        EXPECT_FALSE(std::filesystem::exists(report));
+    } else {
+        // Only a machine that stalled this test for the whole write gets
+        // here: the signal came after the picture was in place.
+        EXPECT_EQ(now.width, 4096) << got.status << ": " << got.err;
+        EXPECT_EQ(now.height, 4096);
+        if (std::filesystem::exists(report)) {
+            EXPECT_EQ(json::parse(FileText(report))["exit_code"], 0);
+        }
+    }
+}
+
+// A scene file is read up to 64 MiB and no further.
+TEST(CommandTest, ASceneFileIsReadUpToItsBound)
+{
+    json closing = RunnerScene();
+    closing["events"] = {{{"after_turn", 1}, {"close", true}}};
+    std::string text = closing.dump();
+    const std::size_t bound = std::size_t{64} << 20;
+    struct Case {
+        std::size_t size;
+        int status;
+        std::string said;
+    } cases[] = {
+        {bound, 0, ""},
+        {bound + 1, 2, ": larger than 67108864 bytes, the most a scene may hold\n"},
+    };
+    std::string path = TempPath("bound.json");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        WriteText("bound.json", text + std::string(c.size - text.size(), ' '));
+        ASSERT_EQ(std::filesystem::file_size(path), c.size);
+        Ended got = RunQmsim({path});
+        EXPECT_EQ(got.status, c.status) << got.err;
+        EXPECT_EQ(got.err, c.said.empty() ? "" : "qmsim: " + path + c.said);
+    }
+    std::filesystem::remove(path);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_RUNNER_ASAN 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_RUNNER_ASAN 1
+#endif
+#endif
+
+// Memory that runs out while the scene is read, parsed or its machine
+// built: an unusable scene (status 2), not an abort.
+TEST(CommandTest, MemoryRunningOutAtLoadIsAnUnusableScene)
+{
+#ifdef QM_RUNNER_ASAN
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#else
+    json machine = RunnerScene();
+    machine["screens"] = {{{"name", "Big"}, {"width", 8192}, {"height", 8192}}};
+    machine["windows"] = json::array();
+    std::string tree = R"({"screens": [{"name": "A", "width": 8, "height": 8}], "windows": [)";
+    for (int i = 0; i < 13000000; i++) tree += i ? ",{}" : "{}";
+    tree += "]}";
+    struct Case {
+        std::string what, path;
+    } cases[] = {
+        {"the machine's screen", WriteScene("oom_machine.json", machine)},
+        {"the scene's tree", WriteText("oom_tree.json", tree)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildSetup setup;
+        setup.addressSpace = rlim_t{192} << 20;
+        Ended got = RunQmsim({c.path}, setup);
+        EXPECT_EQ(got.signal, 0);
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.err, "qmsim: " + c.path + ": not enough memory to load the scene\n");
+        std::filesystem::remove(c.path);
+    }
+#endif
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ TEST(SceneTest, AFieldItCannotUseStopsTheRunAndIsNamed)
         {R"({"libraries": {"exec.library": null}})", "libraries.exec.library", "cannot be missing"},
         {R"({"interfaces": {"dos.library": "no"}})", "interfaces.dos.library", "true or false"},
         {R"({"max_turns": -1})", "max_turns", "integer from 0"},
+        {R"({"max_turns": 10000001})", "max_turns", "from 0 to 10000000"},
+        {R"({"max_calls": 1000001})", "max_calls", "from 0 to 1000000"},
+        {R"({"max_calls": 1000000000000})", "max_calls", "from 0 to 1000000"},
+        {R"({"max_report_bytes": 1073741825})", "max_report_bytes", "from 0 to 1073741824"},
         {R"({"max_ticks": 1.5})", "max_ticks", "integer"},
         {R"({"composite": {"code": 0}})", "composite.code", "from 1"},
         {R"({"composite": {"fail_at": [0]}})", "composite.fail_at[0]", "from 1"},
@@ -67,6 +71,16 @@ TEST(SceneTest, AFieldItCannotUseStopsTheRunAndIsNamed)
         EXPECT_NE(r.message.find(c.what), std::string::npos) << c.patch << " -> " << r.message;
         EXPECT_TRUE(r.report.is_null()) << c.patch;
     }
+}
+
+// The run limits' own bounds are values a run may have.
+TEST(SceneTest, TheRunLimitsTakeValuesUpToTheirBounds)
+{
+    json scene = LoadingScene();
+    scene.update(json::parse(
+        R"({"max_turns": 10000000, "max_calls": 1000000, "max_report_bytes": 1073741824})"));
+    qmsim::RunResult r = qmsim::RunProgram(scene, Nothing, {}, {}, "room.json");
+    EXPECT_EQ(r.status, 0) << r.message;
 }
 
 // Lists: one bad item is named by its place.

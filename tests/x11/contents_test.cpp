@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kPictureSide = 256;
 
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
-
 std::string Stderr(MirrorRun &run) { return run.Process().Err(); }
 
 // At 0 degrees and then at 45 (three presses of R) the copy shows the test
@@ -29,8 +27,10 @@ void ExpectPictureAt0And45(const XTools &x, MirrorRun &run,
             ASSERT_TRUE(run.Keys({"R", "R", "R"}));
             ASSERT_TRUE(run.WaitForTitle([&](const Status &t) { return t.angle == angle; }));
         }
-        Settle();
-        const std::optional<Picture> shot = x.Screenshot();
+        const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+            const std::optional<Rect> m = run.Inner();
+            return m && CheckTurnedFrom(p, pattern, *m, (double)angle, 16).wrong == 0;
+        });
         const std::optional<Rect> mirror = run.Inner();
         ASSERT_TRUE(shot && mirror);
         ASSERT_NO_FATAL_FAILURE(premise(*mirror));
@@ -153,8 +153,10 @@ void ExpectCopyOfScreen(XTools &x, MirrorRun &run, WindowId source, const char *
         << (from ? std::to_string(from->x) + " " + std::to_string(from->y) + " " +
                        std::to_string(from->w) + "x" + std::to_string(from->h)
                  : std::string("no geometry"));
-    Settle();
-    const std::optional<Picture> shot = x.Screenshot();
+    const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+        const std::optional<Rect> m = run.Inner();
+        return m && CheckTurned(p, *from, *m, 0, 16).wrong == 0;
+    });
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(shot && mirror);
     ASSERT_TRUE(mirror->x >= from->x + from->w || mirror->y >= from->y + from->h ||
@@ -180,13 +182,13 @@ TEST_F(SourceContentsTest, FollowsTheSourceMovedResizedMinimisedAndMappedAgain)
 
     // Minimised: it stays on the list with its name, and the copy keeps
     // the last picture read.
-    Settle();
     const std::optional<Picture> before = x.Screenshot();
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(before && mirror);
     ASSERT_TRUE(x.Minimize(picture_));
-    Settle();
-    Settle();
+    // Nothing is to change: a second is fifty frames in which a copy that
+    // lost its pixels would show it.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     {
         SCOPED_TRACE("minimised");
         const std::optional<Status> title = run.Title();
@@ -222,10 +224,14 @@ TEST_F(SourceContentsTest, WithoutCompositeReadsTheScreen)
     ExpectCopyOfScreen(s_->x, run, picture_, "no Composite");
     ASSERT_TRUE(run.Keys({"R", "R", "R"}));
     ASSERT_TRUE(run.WaitForTitle([](const Status &t) { return t.angle == 45; }));
-    Settle();
-    const std::optional<Picture> shot = s_->x.Screenshot();
-    const std::optional<Rect> source = s_->x.Geometry(picture_), mirror = run.Inner();
-    ASSERT_TRUE(shot && source && mirror);
+    const std::optional<Rect> source = s_->x.Geometry(picture_);
+    ASSERT_TRUE(source);
+    const std::optional<Picture> shot = ScreenshotWhen(s_->x, [&](const Picture &p) {
+        const std::optional<Rect> m = run.Inner();
+        return m && CheckTurned(p, *source, *m, 45, 16).wrong == 0;
+    });
+    const std::optional<Rect> mirror = run.Inner();
+    ASSERT_TRUE(shot && mirror);
     const TurnedCheck check = CheckTurned(*shot, *source, *mirror, 45, 16);
     EXPECT_EQ(check.wrong, 0) << check.firstWrong;
     EXPECT_TRUE(run.Process().Running());
@@ -244,13 +250,14 @@ TEST_F(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
     const std::optional<Rect> source = x.Geometry(picture_);
     ASSERT_TRUE(source);
     ASSERT_TRUE(x.Click(source->x + 30, source->y + 30, 3));
-    Settle();
-    const std::optional<Picture> shot = x.Screenshot();
+    const Picture pattern = TestPattern(kPictureSide, kPictureSide);
+    const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+        return CheckTurnedFrom(p, pattern, *source, 0, 16).wrong > 400;
+    });
     ASSERT_TRUE(shot);
     // The menu is on the screen: part of the source no longer shows the
     // picture.
-    const TurnedCheck onScreen =
-        CheckTurnedFrom(*shot, TestPattern(kPictureSide, kPictureSide), *source, 0, 16);
+    const TurnedCheck onScreen = CheckTurnedFrom(*shot, pattern, *source, 0, 16);
     ASSERT_GT(onScreen.wrong, 400) << "no menu opened over the picture";
     ExpectCopyOfScreen(x, run, picture_, "with the menu open");
 }

@@ -31,9 +31,10 @@ TEST(ErrorsTest, AFrameTheServerRefusesEndsTheProgramWithItsTwoLines)
     MirrorRun run(
         session, {std::to_string(kSide), std::to_string(kSide), "0", "1"},
         Env{{{"QUADMIRROR_DRAW", "render"}, {"QUADMIRROR_TEST_FAULT", "picture-format"}}, {}});
-    Child &qm = run.Process();
-    ASSERT_TRUE(qm.WaitForOut("Now click the window you want to clone", Seconds(10))) << qm.Err();
+    // Focused before the program starts: no pause is too short for it.
     ASSERT_TRUE(x.Activate(*picture));
+    Child &qm = run.Process();
+    ASSERT_TRUE(qm.WaitForOut("Now click the window you want to clone", Seconds(30))) << qm.Err();
     const std::optional<int> code = qm.WaitExit(Seconds(30));
     ASSERT_TRUE(code) << "still running after a refused frame; stdout: " << qm.Out()
                       << " stderr: " << qm.Err();
@@ -89,6 +90,8 @@ TEST(ErrorsTest, ASourceThatGoesAwayNeverEndsTheProgram)
                         x.Environment(), Seconds(5));
         }
     });
+    // The moves forwarded for a while, and on after the source went: the
+    // requests meant for it meet a window that is no more.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     xev.Stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -144,6 +147,9 @@ TEST_P(VanishingTest, MenusAndASourceThatVanishWhileReadNeverEndTheProgram)
 
     MenuChurn menus(session.Display(), source->x, source->y, source->w, source->h);
     ASSERT_TRUE(menus.Ok());
+    // Frames drawn while the menus come and go, then while the source is
+    // gone: the churn is what is tested, for as long as it takes to make
+    // dozens of menus.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     feh.Stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));

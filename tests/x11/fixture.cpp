@@ -1,9 +1,9 @@
 #include "fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace qmtest {
 
@@ -74,43 +74,86 @@ std::optional<WindowId> ShowPicture(XSession &session, const std::string &title,
     return std::nullopt;
 }
 
+Env RealPause(Env extra)
+{
+    extra.unset.push_back("QUADMIRROR_TEST_PAUSE");
+    return extra;
+}
+
 MirrorRun::MirrorRun(XSession &session, const std::vector<std::string> &args, const Env &extra)
     : tools_(session)
 {
-    std::vector<std::string> argv{QUADMIRROR_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    Env env = session.ClientEnv();
-    env.set.insert(env.set.end(), extra.set.begin(), extra.set.end());
-    env.unset = extra.unset;
-    child_ = std::make_unique<Child>(argv, env, true);
+    argv_ = {QUADMIRROR_PATH};
+    argv_.insert(argv_.end(), args.begin(), args.end());
+    env_ = session.ClientEnv();
+    env_.set.insert(env_.set.end(), extra.set.begin(), extra.set.end());
+    env_.unset = extra.unset;
+    const auto named = [&](const std::string &name) {
+        for (const auto &[key, value] : extra.set)
+            if (key == name) return true;
+        return std::find(extra.unset.begin(), extra.unset.end(), name) != extra.unset.end();
+    };
+    pauseGiven_ = named("QUADMIRROR_TEST_PAUSE");
+}
+
+Child &MirrorRun::Start(const char *pause)
+{
+    if (child_) return *child_;
+    Env env = env_;
+    if (!pauseGiven_) env.set.push_back({"QUADMIRROR_TEST_PAUSE", pause});
+    child_ = std::make_unique<Child>(argv_, env, true);
+    return *child_;
+}
+
+Child &MirrorRun::Process() { return Start(kTestPauseMs); }
+
+bool MirrorRun::Started(const char *pause, std::string *why)
+{
+    Child &qm = Start(pause);
+    if (qm.WaitForOut("Now click the window you want to clone", Seconds(30))) return true;
+    *why = "no prompt; stdout: " + qm.Out() + " stderr: " + qm.Err();
+    return false;
 }
 
 bool MirrorRun::Begin(WindowId source, std::string *why)
 {
-    return BeginWith([&] { return tools_.Activate(source); }, why);
+    // Started already by Process(): the focus can only come in its pause.
+    const bool running = child_ != nullptr;
+    if (!running && !tools_.Activate(source)) {
+        *why = "could not focus the source window";
+        return false;
+    }
+    if (!Started(kFocusedPauseMs, why)) return false;
+    if (running && !tools_.Activate(source)) {
+        *why = "could not focus the source window";
+        return false;
+    }
+    return AwaitWindow(why);
 }
 
 bool MirrorRun::BeginWith(const std::function<bool()> &choose, std::string *why)
 {
-    if (!child_->WaitForOut("Now click the window you want to clone", Seconds(30))) {
-        *why = "no prompt; stdout: " + child_->Out() + " stderr: " + child_->Err();
-        return false;
-    }
+    if (!Started(kTestPauseMs, why)) return false;
     if (!choose()) {
         *why = "could not pick the source window";
         return false;
     }
-    if (!child_->WaitForOut("Source window is", Seconds(30))) {
-        *why = "no source line; stdout: " + child_->Out() + " stderr: " + child_->Err();
+    return AwaitWindow(why);
+}
+
+bool MirrorRun::AwaitWindow(std::string *why)
+{
+    Child &qm = *child_;
+    if (!qm.WaitForOut("Source window is", Seconds(30))) {
+        *why = "no source line; stdout: " + qm.Out() + " stderr: " + qm.Err();
         return false;
     }
     // Its title is the status line from the first frame on.
-    const auto deadline = std::chrono::steady_clock::now() + Seconds(30);
-    while (!window_ && std::chrono::steady_clock::now() < deadline) {
+    Eventually(Seconds(30), [&] {
         for (WindowId id : tools_.Windows("Quadmirror - B.Norvelle Win")) window_ = id;
-        if (!window_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!window_) *why = "no mirror window; stdout: " + child_->Out() + " stderr: " + child_->Err();
+        return window_ != 0;
+    });
+    if (!window_) *why = "no mirror window; stdout: " + qm.Out() + " stderr: " + qm.Err();
     return window_ != 0;
 }
 
@@ -126,14 +169,21 @@ std::optional<Status> MirrorRun::Title() const
 std::optional<Status> MirrorRun::WaitForTitle(const std::function<bool(const Status &)> &want,
                                               Seconds timeout) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::optional<Status> s;
-    do {
-        s = Title();
-        if (s && want(*s)) return s;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
+    if (Eventually(
+            timeout, [&] { return (s = Title()) && want(*s); }, std::chrono::milliseconds(100)))
+        return s;
     return std::nullopt;
+}
+
+std::optional<Picture>
+ScreenshotWhen(const XTools &x, const std::function<bool(const Picture &)> &ready, Seconds deadline)
+{
+    std::optional<Picture> shot;
+    Eventually(
+        deadline, [&] { return (shot = x.Screenshot()) && ready(*shot); },
+        std::chrono::milliseconds(100));
+    return shot;
 }
 
 bool MirrorRun::Keys(const std::vector<std::string> &keys) const

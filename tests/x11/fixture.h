@@ -52,17 +52,31 @@ Picture TestPattern(int width, int height);
 std::optional<WindowId> ShowPicture(XSession &session, const std::string &title, int x, int y,
                                     int width, int height, bool menus = false);
 
-// One run of quadmirror with its stdout and stderr collected.
+// The start-up pause of a MirrorRun unless its extra environment names
+// QUADMIRROR_TEST_PAUSE: time enough for a click or a change of focus
+// after the prompt, not the program's five seconds.
+inline constexpr const char *kTestPauseMs = "1000";
+// The same for Begin, which gives the focus before the program starts:
+// there is nothing left to wait for.
+inline constexpr const char *kFocusedPauseMs = "100";
+// Extra environment for a run that keeps the program's own pause, for the
+// tests of what happens during it.
+Env RealPause(Env extra = {});
+
+// One run of quadmirror with its stdout and stderr collected.  The
+// program starts with Begin, BeginWith or the first Process().
 class MirrorRun {
 public:
     MirrorRun(XSession &session, const std::vector<std::string> &args, const Env &extra = {});
-    // Waits for the prompt, focuses the source during the pause, and waits
-    // for the mirror window; false with a reason otherwise.
+    // Focuses the source, starts the program, waits for its prompt and for
+    // the mirror window; false with a reason otherwise.  The focus is given
+    // first, so that no pause is too short for it.
     bool Begin(WindowId source, std::string *why);
-    // The same, with choose() doing what picks the source during the pause.
+    // Starts the program, waits for its prompt, has choose() do what picks
+    // the source during the pause, and waits for the mirror window.
     bool BeginWith(const std::function<bool()> &choose, std::string *why);
 
-    Child &Process() { return *child_; }
+    Child &Process();
     WindowId Window() const { return window_; }
     std::optional<Rect> Inner() const;
     std::optional<Status> Title() const;
@@ -73,7 +87,14 @@ public:
     bool Keys(const std::vector<std::string> &keys) const;
 
 private:
+    Child &Start(const char *pause);
+    bool Started(const char *pause, std::string *why);
+    bool AwaitWindow(std::string *why);
+
     XTools tools_;
+    std::vector<std::string> argv_;
+    Env env_;
+    bool pauseGiven_ = false;  // by the test's own environment
     std::unique_ptr<Child> child_;
     WindowId window_ = 0;
 };
@@ -93,6 +114,12 @@ TurnedCheck CheckTurned(const Picture &shot, Rect source, Rect mirror, double an
 // shows, whatever lies over it on the screen).
 TurnedCheck CheckTurnedFrom(const Picture &shot, const Picture &source, Rect mirror, double angle,
                             int tolerance);
+
+// Screenshots until ready() holds for one or the deadline passes: the
+// last one taken, for the caller's checks to say what is wrong with it.
+std::optional<Picture> ScreenshotWhen(const XTools &x,
+                                      const std::function<bool(const Picture &)> &ready,
+                                      Seconds deadline = Seconds(15));
 
 // Where a point of the mirror's inner area lands in the source's client
 // area under the inverse of that fit.

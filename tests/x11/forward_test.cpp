@@ -3,7 +3,6 @@
 // input (send_event clear) that the server itself delivers there.
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "fixture.h"
 #include "xev_log.h"
@@ -35,16 +34,12 @@ protected:
             1);
         innerXev_ = &session_->Start({"xev", "-id", std::to_string(inner)}, true);
         // Listening once it reports a property change there.
-        const auto deadline = std::chrono::steady_clock::now() + Seconds(10);
-        while (innerXev_->Out().find("PropertyNotify") == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(Eventually(Seconds(10), [&] {
             qmtest::Run({"xprop", "-id", std::to_string(inner), "-f", "QM_READY", "8s", "-set",
                          "QM_READY", "1"},
                         session_->ClientEnv());
-            innerXev_->WaitForOut("PropertyNotify", Seconds(0.5));
-        }
-        ASSERT_NE(innerXev_->Out().find("PropertyNotify"), std::string::npos)
-            << "the second xev did not listen";
+            return innerXev_->WaitForOut("PropertyNotify", Seconds(0.5));
+        })) << "the second xev did not listen";
     }
 
     // Presses each xev has printed so far, of one kind.
@@ -60,15 +55,15 @@ protected:
     // The first press either xev printed after those counted before.
     std::optional<XevEvent> NextPress(Counts before, bool synthetic) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + Seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
+        std::optional<XevEvent> press;
+        Eventually(Seconds(10), [&] {
             const auto outer = Only(ReadXevLog(xev_->Out()), "ButtonPress", synthetic);
-            if (outer.size() > before.outer) return outer[before.outer];
+            if (outer.size() > before.outer) press = outer[before.outer];
             const auto inner = Only(ReadXevLog(innerXev_->Out()), "ButtonPress", synthetic);
-            if (inner.size() > before.inner) return inner[before.inner];
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return std::nullopt;
+            if (!press && inner.size() > before.inner) press = inner[before.inner];
+            return press.has_value();
+        });
+        return press;
     }
 
     // A real click there, straight on the source: what the server reports.
@@ -118,14 +113,17 @@ TEST_F(ForwardTest, ClicksArriveWhereTheInverseTransformPutsThem)
             const std::size_t before = keyPresses().size();
             ASSERT_TRUE(run.Keys({"R", "R", "R", "R", "R", "R"}));
             ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.angle == 90; }));
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             // Shift goes along as a key of its own; the character as 'R'.
-            const auto keys = keyPresses();
             int shifted = 0, letters = 0;
-            for (std::size_t i = before; i < keys.size(); i++) {
-                shifted += keys[i].keysym == 0xFFE1;  // Shift_L
-                letters += keys[i].keysym == 0x52;    // R
-            }
+            Eventually(Seconds(10), [&] {
+                const auto keys = keyPresses();
+                shifted = letters = 0;
+                for (std::size_t i = before; i < keys.size(); i++) {
+                    shifted += keys[i].keysym == 0xFFE1;  // Shift_L
+                    letters += keys[i].keysym == 0x52;    // R
+                }
+                return letters >= 6 && shifted >= 6;
+            });
             EXPECT_EQ(letters, 6);
             EXPECT_EQ(shifted, 6);
         }

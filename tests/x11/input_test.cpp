@@ -13,17 +13,6 @@
 namespace qmtest {
 namespace {
 
-template <typename Ready>
-bool Eventually(Seconds timeout, Ready ready)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return ready();
-}
-
 std::string SourceLine(const Child &qm)
 {
     const std::string out = qm.Out();
@@ -82,13 +71,15 @@ TEST_P(PickTest, TheLatestClickOrFocusChangeDuringThePause)
         }));
     }
 
-    MirrorRun run(session, {"200", "150"});
+    // What happens during the pause is what is tested: the program's own.
+    MirrorRun run(session, {"200", "150"}, RealPause());
     std::string why;
     ASSERT_TRUE(run.BeginWith(
         [&] {
             const Rect at = LeftEye(*x.Geometry(*clicked));
             if (!x.Click(at.x, at.y)) return false;
             if (!later) return true;
+            // Plainly after the click, as a person's change of mind.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             return x.Activate(*later);
         },
@@ -225,6 +216,8 @@ TEST_P(ToolkitTest, AClickAndTypedTextArrive)
     ASSERT_TRUE(ClickMirror(*run, 0.5, 0.25));
     EXPECT_TRUE(probe.WaitForOut("clicked", Seconds(10))) << probe.Out() << probe.Err();
     ASSERT_TRUE(ClickMirror(*run, 0.5, 0.75));
+    // The text line takes the focus from the click; the toolkits say
+    // nothing of that to wait for.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string text;
     for (const char *key : c.keys) {
@@ -428,6 +421,7 @@ TEST_F(DeliveryTest, NothingReachesAnIconifiedSourceAndNothingIsLost)
         qmtest::Run({"xdotool", "click", "--repeat", "40", "--delay", "30", "1"}, x_->Environment())
             .exit,
         0);
+    // Time for any of the forty to arrive, were it delivered: none must.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(x_->Activate(*source));
     ASSERT_TRUE(Eventually(Seconds(5), [&] { return x_->Geometry(*source).has_value(); }));
@@ -436,6 +430,7 @@ TEST_F(DeliveryTest, NothingReachesAnIconifiedSourceAndNothingIsLost)
     ASSERT_TRUE(ClickMirror(*run, 0.3, 0.3));
     EXPECT_TRUE(Eventually(Seconds(5), [&] { return presses() == before + 1; }))
         << presses() - before;
+    // And no second one after it.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(presses(), before + 1);
 }

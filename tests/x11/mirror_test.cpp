@@ -1,7 +1,5 @@
 // The mirror of a picture: its pixels at 0, 45 and 90 degrees, the status
 // line in its title, the keys that change it, and the close gadget.
-#include <thread>
-
 #include "fixture.h"
 
 namespace qmtest {
@@ -67,9 +65,10 @@ TEST_P(MirrorTest, ShowsThePictureTurnedAndFollowsTheKeys)
             ASSERT_TRUE(run.Keys(turn.keys));
         }
         ASSERT_TRUE(run.WaitForTitle([&](const Status &s) { return s.angle == turn.angle; }));
-        // A few frames (20 ms each) for the turn to show.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const std::optional<Picture> shot = x.Screenshot();
+        const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+            const std::optional<Rect> m = run.Inner();
+            return m && CheckTurned(p, *source, *m, (double)turn.angle, 16).wrong == 0;
+        });
         const std::optional<Rect> mirror = run.Inner();
         ASSERT_TRUE(shot && mirror);
         ASSERT_EQ(mirror->w, kSide);
@@ -105,14 +104,14 @@ TEST_P(MirrorTest, ShowsThePictureTurnedAndFollowsTheKeys)
     ASSERT_TRUE(x.ResizeWindow(run.Window(), 300, 180));
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.angle == 90; }));
     std::optional<Rect> resized;
-    for (int i = 0; i < 50 && !(resized && resized->w == 300 && resized->h == 180); i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Eventually(Seconds(10), [&] {
         resized = run.Inner();
-    }
-    ASSERT_TRUE(resized && resized->w == 300 && resized->h == 180);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return resized && resized->w == 300 && resized->h == 180;
+    }));
     {
-        const std::optional<Picture> shot = x.Screenshot();
+        const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+            return CheckTurned(p, *source, *resized, 90, 16).wrong == 0;
+        });
         ASSERT_TRUE(shot);
         const TurnedCheck check = CheckTurned(*shot, *source, *resized, 90, 16);
         EXPECT_EQ(check.wrong, 0) << "after resizing: " << check.firstWrong;

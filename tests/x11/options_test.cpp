@@ -58,6 +58,8 @@ TEST(OptionTest, ALaterOptionReachesTheProgram)
 {
     Env env;
     env.unset = {"DISPLAY"};
+    // The pause is not what is tested here.
+    env.set = {{"QUADMIRROR_TEST_PAUSE", "100"}};
     const Result r = qmtest::Run({QUADMIRROR_PATH, "320", "--help"}, env, Seconds(30));
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.out, "Now click the window you want to clone within 10 secondes...\n"

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eventually.h"
+
 extern char **environ;
 
 namespace qmtest {
@@ -138,9 +140,8 @@ bool Child::Running()
 
 std::optional<int> Child::WaitExit(Seconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (Running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Eventually(
+        timeout, [&] { return !Running(); }, std::chrono::milliseconds(20));
     return exit_;
 }
 

@@ -2,7 +2,6 @@
 // is mirrored, one of depth 32 (as GTK 3 makes them under a compositing
 // manager), and two lying exactly on one another.
 #include <cstdlib>
-#include <thread>
 
 #include "fixture.h"
 #include "test_windows.h"
@@ -11,8 +10,6 @@ namespace qmtest {
 namespace {
 
 constexpr int kSide = 256;
-
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
 
 bool Contains(const std::string &text, const std::string &part)
 {
@@ -43,8 +40,10 @@ Picture Reversed(const Picture &p)
 // The mirror's pixels against the picture its source shows, at angle.
 void ExpectMirrorShows(const XTools &x, const MirrorRun &run, const Picture &picture, long angle)
 {
-    Settle();
-    const std::optional<Picture> shot = x.Screenshot();
+    const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+        const std::optional<Rect> m = run.Inner();
+        return m && CheckTurnedFrom(p, picture, *m, (double)angle, 16).wrong == 0;
+    });
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(shot && mirror);
     const TurnedCheck check = CheckTurnedFrom(*shot, picture, *mirror, (double)angle, 16);
@@ -65,10 +64,13 @@ void Turn(const MirrorRun &run, long from, long to)
 // read of the screen would not give the picture.
 void ExpectCoveredOnScreen(const XTools &x, WindowId source, const Picture &picture)
 {
-    Settle();
-    const std::optional<Picture> shot = x.Screenshot();
     const std::optional<Rect> where = x.Geometry(source);
-    ASSERT_TRUE(shot && where);
+    ASSERT_TRUE(where);
+    const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+        return CheckTurnedFrom(p, picture, *where, 0, 16).wrong >
+               picture.width * picture.height / 8;
+    });
+    ASSERT_TRUE(shot);
     ASSERT_EQ(where->w, picture.width);
     ASSERT_EQ(where->h, picture.height);
     const TurnedCheck onScreen = CheckTurnedFrom(*shot, picture, *where, 0, 16);
@@ -119,12 +121,13 @@ TEST_P(ResizedSourceTest, ASourceResizedWhileMirroredNeverFailsAFrame)
     std::string why;
     ASSERT_TRUE(run.Begin(*source, &why)) << why;
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-resized"; }));
-    Settle();
     {
         ResizeChurn churn(session.Display(), *source, kSide, kSide, 131, 97);
         ASSERT_TRUE(churn.Ok());
-        for (int i = 0; i < 8 && run.Process().Running(); i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Four seconds of resizes, frames drawn all the while: what the
+        // test is about, ended early only by the program's end.
+        Eventually(
+            Seconds(4), [&] { return !run.Process().Running(); }, std::chrono::milliseconds(100));
         churn.Stop();
         EXPECT_GT(churn.Made(), 100) << "the window was hardly resized";
     }
@@ -132,8 +135,10 @@ TEST_P(ResizedSourceTest, ASourceResizedWhileMirroredNeverFailsAFrame)
 
     // Back at its first size, the copy shows it again.
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.w == kSide && s.h == kSide; }));
-    Settle();
-    const std::optional<Picture> shot = x.Screenshot();
+    const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+        const std::optional<Rect> m = run.Inner();
+        return m && CheckTurnedFrom(p, pattern, *m, (double)c.angle, 16).wrong == 0;
+    });
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(shot && mirror);
     const TurnedCheck check = CheckTurnedFrom(*shot, pattern, *mirror, (double)c.angle, 16);

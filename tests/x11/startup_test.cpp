@@ -85,6 +85,8 @@ TEST_P(StartupTest, ReportsTheMissingLibraryAndExitsZero)
         why = "the display has no RENDER extension";
         break;
     }
+    // The pause's own length is TestPauseTest's: here it only comes first.
+    env.set.push_back({"QUADMIRROR_TEST_PAUSE", "100"});
     Child qm({QUADMIRROR_PATH, "320", "200"}, env, true);
     ASSERT_TRUE(qm.Started());
     const std::optional<int> code = qm.WaitExit(Seconds(40));
@@ -103,6 +105,76 @@ INSTANTIATE_TEST_SUITE_P(Displays, StartupTest,
                                            StartupCase{"SilentDisplay", Server::Silent},
                                            StartupCase{"NoRender", Server::NoRender}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// QUADMIRROR_TEST_PAUSE caps the pause before the first window (here the
+// only one, with no display to open a window on); a value that is not
+// plain milliseconds leaves the program's own five seconds.  All run at
+// once, so that the capped ones are judged against the others, not against
+// a clock that a loaded machine would make wrong.
+TEST(TestPauseTest, CapsThePauseBeforeAWindowAndIgnoresOtherValues)
+{
+    using Clock = std::chrono::steady_clock;
+    struct PauseRun {
+        const char *value;  // none: not set
+        bool capped;
+        std::unique_ptr<Child> qm;
+        std::optional<Clock::time_point> ended;
+    };
+    std::vector<PauseRun> runs;
+    for (auto [value, capped] :
+         std::initializer_list<std::pair<const char *, bool>>{{nullptr, false},
+                                                              {"300", true},
+                                                              {"0", true},
+                                                              {"", false},
+                                                              {"abc", false},
+                                                              {"-300", false},
+                                                              {"+300", false},
+                                                              {" 300", false},
+                                                              {"300ms", false},
+                                                              {"99999999999999999999999", false}})
+        runs.push_back({value, capped, nullptr, std::nullopt});
+    const Clock::time_point start = Clock::now();
+    for (PauseRun &r : runs) {
+        Env env;
+        env.unset = {"DISPLAY"};
+        if (r.value)
+            env.set = {{"QUADMIRROR_TEST_PAUSE", r.value}};
+        else
+            env.unset.push_back("QUADMIRROR_TEST_PAUSE");
+        r.qm = std::make_unique<Child>(std::vector<std::string>{QUADMIRROR_PATH, "320", "200"}, env,
+                                       true);
+        ASSERT_TRUE(r.qm->Started());
+    }
+    Eventually(
+        Seconds(60),
+        [&] {
+            bool all = true;
+            for (PauseRun &r : runs) {
+                if (!r.ended && !r.qm->Running()) r.ended = Clock::now();
+                all = all && r.ended;
+            }
+            return all;
+        },
+        std::chrono::milliseconds(20));
+    std::optional<Clock::time_point> firstReal;
+    for (PauseRun &r : runs) {
+        SCOPED_TRACE(r.value ? "'" + std::string(r.value) + "'" : "not set");
+        ASSERT_TRUE(r.ended) << "still running";
+        ASSERT_EQ(r.qm->WaitExit(Seconds(1)), 0);
+        r.qm->Drain();
+        EXPECT_EQ(r.qm->Out(), "Now click the window you want to clone within 10 secondes...\n"
+                               "ERROR: Cant open a library \n");
+        if (r.capped) continue;
+        // 250 ticks of 20 ms, however fast the machine.
+        EXPECT_GE(*r.ended - start, std::chrono::seconds(5));
+        if (!firstReal || *r.ended < *firstReal) firstReal = r.ended;
+    }
+    for (const PauseRun &r : runs) {
+        if (r.capped) {
+            EXPECT_LT(*r.ended, *firstReal) << r.value << " was not shorter";
+        }
+    }
+}
 
 }  // namespace
 }  // namespace qmtest

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "eventually.h"
+
 namespace qmtest {
 
 namespace {
@@ -101,13 +103,14 @@ std::optional<WindowId> TestWindows::Show(const std::string &title, int x, int y
     XSetWMNormalHints(dpy, window, &size);
     XMapWindow(dpy, window);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    do {
-        XWindowAttributes now;
-        if (XGetWindowAttributes(dpy, window, &now) && now.map_state == IsViewable)
-            return (WindowId)window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < deadline);
+    const bool shown = Eventually(
+        Seconds(20),
+        [&] {
+            XWindowAttributes now;
+            return XGetWindowAttributes(dpy, window, &now) && now.map_state == IsViewable;
+        },
+        std::chrono::milliseconds(20));
+    if (shown) return (WindowId)window;
     return std::nullopt;
 }
 

@@ -1,11 +1,11 @@
 // A still source costs no pixels: the composites sent stop growing while
-// nothing changes (the program's own count on QUADMIRROR_STATS=1), and a
+// nothing changes (the program's own count on QUADMIRROR_STATS), and a
 // change shows within two frames; a hidden mirror costs none either.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <thread>
+#include <utility>
 
 #include "fixture.h"
 
@@ -14,7 +14,11 @@ namespace {
 
 struct Counts {
     unsigned long frames = 0, sent = 0, kept = 0;
+    double seconds = 0;  // from the first frame to the last
 };
+
+// Skip 10: a frame each 200 ms, paced by the program's own pause.
+constexpr unsigned long kSkip = 10;
 
 // The latest statistics line.
 std::optional<Counts> LastCounts(const std::string &err)
@@ -23,9 +27,11 @@ std::optional<Counts> LastCounts(const std::string &err)
     if (at == std::string::npos || err.find('\n', at) == std::string::npos) return std::nullopt;
     Counts c;
     const std::size_t frames = err.find("frames ", at), sent = err.find(" sent ", at),
-                      kept = err.find(" kept ", at);
-    if (frames == std::string::npos || sent == std::string::npos || kept == std::string::npos)
+                      kept = err.find(" kept ", at), seconds = err.find(" seconds ", at);
+    if (frames == std::string::npos || sent == std::string::npos || kept == std::string::npos ||
+        seconds == std::string::npos)
         return std::nullopt;
+    c.seconds = std::strtod(err.c_str() + seconds + 9, nullptr);
     c.frames = std::strtoul(err.c_str() + frames + 7, nullptr, 10);
     c.sent = std::strtoul(err.c_str() + sent + 6, nullptr, 10);
     c.kept = std::strtoul(err.c_str() + kept + 6, nullptr, 10);
@@ -34,13 +40,29 @@ std::optional<Counts> LastCounts(const std::string &err)
 
 std::optional<Counts> WaitForFrames(Child &qm, unsigned long frames)
 {
-    const auto deadline = std::chrono::steady_clock::now() + Seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::optional<Counts> c = LastCounts(qm.Err());
-        if (c && c->frames >= frames) return c;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    std::optional<Counts> c;
+    if (Eventually(Seconds(30), [&] { return (c = LastCounts(qm.Err())) && c->frames >= frames; }))
+        return c;
     return std::nullopt;
+}
+
+// The pace is the program's: frames never come sooner than the skip says.
+// However slow the machine, they come no faster.
+void ExpectPaced(const Counts &c)
+{
+    ASSERT_GE(c.frames, 2u);
+    const double least = (double)(c.frames - 1) * (double)kSkip * 0.020;
+    EXPECT_GE(c.seconds, least * 0.99) << c.frames << " frames in " << c.seconds << " s";
+}
+
+Env StatsEachFrame(const char *draw = nullptr)
+{
+    Env env;
+    env.set.push_back({"QUADMIRROR_STATS", "frame"});
+    // Far shorter than a frame's pause, which must stay whole all the same.
+    env.set.push_back({"QUADMIRROR_TEST_PAUSE", "50"});
+    if (draw) env.set.push_back({"QUADMIRROR_DRAW", draw});
+    return env;
 }
 
 // A 40 x 10 cell xterm running script, and where its client area lies.
@@ -57,9 +79,16 @@ std::optional<Xterm> StartXterm(XSession &session, const XTools &x, const std::s
     session.Start(argv);
     const std::optional<WindowId> xterm = x.FindClass("XTerm");
     if (!xterm) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::optional<Rect> inner = x.Geometry(*xterm);
-    if (!inner) return std::nullopt;
+    // Where the window manager placed it: the same place twice running.
+    std::optional<Rect> inner, before;
+    const auto same = [](const std::optional<Rect> &a, const std::optional<Rect> &b) {
+        return a && b && a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
+    };
+    if (!Eventually(
+            Seconds(10),
+            [&] { return same(before = std::exchange(inner, x.Geometry(*xterm)), inner); },
+            std::chrono::milliseconds(100)))
+        return std::nullopt;
     return Xterm{*xterm, *inner};
 }
 
@@ -89,12 +118,10 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
     ASSERT_TRUE(xterm);
     const Rect *const source = &xterm->inner;
 
-    // Skip 50: a frame a second, and a statistics line before each.
-    Env env;
-    env.set.push_back({"QUADMIRROR_STATS", "1"});
-    if (c.draw) env.set.push_back({"QUADMIRROR_DRAW", c.draw});
-    MirrorRun run(session, {std::to_string(source->w), std::to_string(source->h), c.angle, "50"},
-                  env);
+    MirrorRun run(
+        session,
+        {std::to_string(source->w), std::to_string(source->h), c.angle, std::to_string(kSkip)},
+        StatsEachFrame(c.draw));
     std::string why;
     ASSERT_TRUE(run.Begin(xterm->id, &why)) << why;
 
@@ -126,13 +153,14 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
                 if (ChannelDistance(shot.At(source->x + i, source->y + j), paper) > 64) return true;
         return false;
     };
-    bool drawn = false;
-    for (int tries = 0; tries < 150 && !drawn; tries++) {
-        const std::optional<Picture> shot = x.Screenshot();
-        drawn = shot && inked(*shot);
-        if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(drawn) << "the xterm shows no line";
+    ASSERT_TRUE(Eventually(
+        Seconds(15),
+        [&] {
+            const std::optional<Picture> shot = x.Screenshot();
+            return shot && inked(*shot);
+        },
+        std::chrono::milliseconds(100)))
+        << "the xterm shows no line";
     const std::optional<Counts> seen = LastCounts(run.Process().Err());
     ASSERT_TRUE(seen);
     const std::optional<Counts> after = WaitForFrames(run.Process(), seen->frames + 2);
@@ -148,6 +176,7 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
     const std::optional<Counts> exposed = WaitForFrames(run.Process(), after->frames + 2);
     ASSERT_TRUE(exposed);
     EXPECT_EQ(exposed->sent, after->sent);
+    ExpectPaced(*exposed);
 }
 
 // A minimised mirror sends nothing, however its source changes; shown
@@ -164,9 +193,9 @@ TEST(HiddenMirrorTest, SendsNothingWhileMinimised)
     ASSERT_TRUE(xterm);
     const Rect *const source = &xterm->inner;
 
-    Env env;
-    env.set.push_back({"QUADMIRROR_STATS", "1"});
-    MirrorRun run(session, {std::to_string(source->w), std::to_string(source->h), "0", "50"}, env);
+    MirrorRun run(
+        session, {std::to_string(source->w), std::to_string(source->h), "0", std::to_string(kSkip)},
+        StatsEachFrame());
     std::string why;
     ASSERT_TRUE(run.Begin(xterm->id, &why)) << why;
     const std::optional<Counts> shown = WaitForFrames(run.Process(), 3);
@@ -186,6 +215,7 @@ TEST(HiddenMirrorTest, SendsNothingWhileMinimised)
     const std::optional<Counts> back = WaitForFrames(run.Process(), later->frames + 2);
     ASSERT_TRUE(back);
     EXPECT_GT(back->sent, later->sent);
+    ExpectPaced(*back);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StillSourceTest,

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "eventually.h"
+
 namespace qmtest {
 
 namespace {
@@ -26,17 +28,6 @@ const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   </mouse>
 </openbox_config>
 )";
-
-template <typename Ready>
-bool Poll(Seconds timeout, Ready ready)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ready();
-}
 
 }  // namespace
 
@@ -110,7 +101,7 @@ bool XSession::StartManager()
                                                                 config.string(), "--startup",
                                                                 "touch " + ready.string()},
                                        ClientEnv(), true);
-    const bool up = Poll(Seconds(30), [&] {
+    const bool up = Eventually(Seconds(30), [&] {
         if (!manager_->Running()) return true;
         if (!fs::exists(ready)) return false;
         const Result r =
@@ -134,7 +125,8 @@ bool XSession::StartCompositor()
                                  "--write-pid-path", pid.string()},
         ClientEnv(), true);
     // It writes its pid once it has redirected the screen.
-    const bool up = Poll(Seconds(30), [&] { return !compositor_->Running() || fs::exists(pid); });
+    const bool up =
+        Eventually(Seconds(30), [&] { return !compositor_->Running() || fs::exists(pid); });
     if (!up || !compositor_->Running()) {
         why_ = "picom did not start: " + compositor_->Err();
         return false;

@@ -51,25 +51,29 @@ bool XTools::Do(const std::vector<std::string> &argv) const { return Run(argv, e
 
 std::optional<WindowId> XTools::FindClass(const std::string &name, Seconds timeout) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        const std::vector<WindowId> ids =
-            Ids(Run({"xdotool", "search", "--class", Anchored(name)}, env_).out);
-        if (!ids.empty()) return ids.front();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
+    std::vector<WindowId> ids;
+    if (Eventually(
+            timeout,
+            [&] {
+                ids = Ids(Run({"xdotool", "search", "--class", Anchored(name)}, env_).out);
+                return !ids.empty();
+            },
+            std::chrono::milliseconds(100)))
+        return ids.front();
     return std::nullopt;
 }
 
 std::optional<WindowId> XTools::FindWindow(const std::string &name, Seconds timeout) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        const std::vector<WindowId> ids =
-            Ids(Run({"xdotool", "search", "--name", Anchored(name)}, env_).out);
-        if (!ids.empty()) return ids.front();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
+    std::vector<WindowId> ids;
+    if (Eventually(
+            timeout,
+            [&] {
+                ids = Ids(Run({"xdotool", "search", "--name", Anchored(name)}, env_).out);
+                return !ids.empty();
+            },
+            std::chrono::milliseconds(100)))
+        return ids.front();
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "eventually.h"
 #include "picture.h"
 #include "xsession.h"
 

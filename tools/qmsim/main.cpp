@@ -1,9 +1,11 @@
 // qmsim: runs the program on the machine a scene file describes.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
+#include "scene/atomic_file.h"
 #include "scene/runner.h"
 
 namespace {
@@ -15,23 +17,42 @@ int Usage(const char *problem)
     return 2;
 }
 
-// The report file, or why it could not be written.
-std::string WriteReport(const std::string &path, const std::string &text)
+// A reader that quits early is a failed standard output (status 6), not
+// the end of qmsim: its report still gets written.  A signal that ends it
+// takes the half-written temporary files with it.
+void SetUpSignals()
 {
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file) return std::strerror(errno);
-    errno = 0;
-    bool ok =
-        std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-    int error = errno;
-    ok = std::fclose(file) == 0 && ok;
-    return ok ? std::string() : std::strerror(error ? error : errno);
+    std::signal(SIGPIPE, SIG_IGN);
+    qmsim::RemoveTemporaryFilesOnSignals();
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    // Only as the first word, as quadmirror reads them: a scene file of
+    // such a name is still reached after "--".
+    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+                     std::strcmp(argv[1], "--version") == 0)) {
+        const char *text =
+            std::strcmp(argv[1], "--version") == 0
+                ? "qmsim " QM_VERSION "\n"
+                : "Usage: qmsim [--report FILE] [--snapshots DIR] [--] SCENE [ARG...]\n"
+                  "       qmsim -h | --help | --version\n"
+                  "Runs quadmirror on the in-memory desktop the scene file SCENE describes.\n"
+                  "  --report FILE    write the run's report (JSON) to FILE\n"
+                  "  --snapshots DIR  write the scene's snapshots (PNG files) into DIR\n"
+                  "  ARG...           the program's command line:\n"
+                  "                   [width height [angle [skip [copyinput]]]]\n"
+                  "Exit status: the program's (0); 2 an unusable scene or command line;\n"
+                  "3 a misuse or a limit passed; 4, 5, 6 the report, a snapshot or standard\n"
+                  "output not written.  See man qmsim for the scene file.\n";
+        if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+            std::cerr << "qmsim: cannot write standard output: " << std::strerror(errno) << "\n";
+            return qmsim::StatusStdout;
+        }
+        return 0;
+    }
     std::string report, scene;
     qmsim::RunOptions options;
     int i = 1;
@@ -53,6 +74,7 @@ int main(int argc, char **argv)
     if (i >= argc) return Usage("no scene");
     scene = argv[i++];
     std::vector<std::string> args(argv + i, argv + argc);
+    SetUpSignals();
 
     qmsim::RunResult result = qmsim::RunSceneFile(scene, args, options);
     if (!result.message.empty()) std::cerr << "qmsim: " << result.message << "\n";
@@ -64,11 +86,14 @@ int main(int argc, char **argv)
     errno = 0;
     if (std::fwrite(result.out.data(), 1, result.out.size(), stdout) != result.out.size() ||
         std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::cerr << "qmsim: cannot write standard output: " << std::strerror(errno) << "\n";
+        std::string problem = "cannot write standard output: " + std::string(std::strerror(errno));
+        std::cerr << "qmsim: " << problem << "\n";
         if (!failed) failed = qmsim::StatusStdout;
+        std::string past = qmsim::RecordOutputFailure(result, problem);
+        if (!past.empty()) std::cerr << "qmsim: " << past << "\n";
     }
     if (!report.empty() && !result.report_text.empty()) {
-        std::string problem = WriteReport(report, result.report_text);
+        std::string problem = qmsim::WriteFileAtomically(report, result.report_text);
         if (!problem.empty()) {
             std::cerr << "qmsim: cannot write the report " << report << ": " << problem << "\n";
             if (!failed) failed = qmsim::StatusReport;

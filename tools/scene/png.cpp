@@ -2,7 +2,11 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include "scene/atomic_file.h"
 
 namespace qmsim {
 
@@ -20,9 +24,16 @@ std::string WritePng(const std::string &path, const sim::Snapshot &shot)
         rgb.push_back(static_cast<png_byte>(p >> 8));
         rgb.push_back(static_cast<png_byte>(p));
     }
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr))
-        return "cannot write " + path + ": " + image.message;
-    return {};
+    AtomicFile file(path);
+    if (!file.Stream()) return "cannot write " + path + ": " + file.Problem();
+    errno = 0;
+    if (!png_image_write_to_stdio(&image, file.Stream(), 0, rgb.data(), 0, nullptr)) {
+        // libpng's own words for a failed write are "Write Error".
+        int error = errno;
+        return "cannot write " + path + ": " + (error ? std::strerror(error) : image.message);
+    }
+    std::string problem = file.Commit();
+    return problem.empty() ? problem : "cannot write " + path + ": " + problem;
 }
 
 sim::Snapshot ReadPng(const std::string &path)

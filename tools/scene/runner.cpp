@@ -1,11 +1,13 @@
 #include "scene/runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <sstream>
 
@@ -79,6 +81,32 @@ std::string Misuses(const json &errors)
     return text.str();
 }
 
+RunResult OutOfMemory(const std::string &sceneName)
+{
+    RunResult result;
+    result.status = 2;
+    result.message = sceneName + ": not enough memory to load the scene";
+    return result;
+}
+
+json OutputError(const json &report, const std::string &what)
+{
+    return {{"tick", report["ticks"]}, {"call", "output"}, {"what", what}};
+}
+
+// report_text from report; when past max_report_bytes, empty and the words
+// that say so.
+std::string RenderReport(RunResult &result)
+{
+    result.report_text = ReportText(result.report);
+    if (static_cast<int64_t>(result.report_text.size()) <= result.max_report_bytes) return {};
+    std::string past = "the report would be " + std::to_string(result.report_text.size()) +
+                       " bytes, past max_report_bytes (" +
+                       std::to_string(result.max_report_bytes) + "): not written";
+    result.report_text.clear();
+    return past;
+}
+
 std::string WriteSnapshots(const std::string &dir, const std::vector<Snapshot> &shots)
 {
     std::error_code ec;
@@ -118,52 +146,61 @@ RunResult RunProgram(const json &scene, const Program &program,
                      const std::string &sceneName)
 {
     RunResult result;
-    sim::Config config;
+    std::optional<sim::Platform> platform;
     try {
-        config = LoadScene(scene);
+        sim::Config config = LoadScene(scene);
+        config.recordCalls = options.record_calls;
+        result.max_report_bytes = config.maxReportBytes;
+        platform.emplace(std::move(config));
     } catch (const SceneError &e) {
         result.status = 2;
         result.message = sceneName + ": " + (e.Field().empty() ? "" : e.Field() + ": ") + e.what();
         return result;
+    } catch (const std::bad_alloc &) {
+        return OutOfMemory(sceneName);
     }
-    config.recordCalls = options.record_calls;
-    const int64_t maxReportBytes = config.maxReportBytes;
 
-    sim::Platform platform(std::move(config));
-    Outcome outcome = Run(platform, program, args);
-    for (const std::string &note : platform.Notes())
+    Outcome outcome = Run(*platform, program, args);
+    for (const std::string &note : platform->Notes())
         std::cerr << "qmsim: " << sceneName << ": " << note << "\n";
-    result.report = Report(platform, outcome);
+    result.report = Report(*platform, outcome);
     result.out = std::move(outcome.out);
-    result.snapshots = std::move(platform.Snapshots());
+    result.snapshots = std::move(platform->Snapshots());
 
     const json &errors = result.report["errors"];
     if (!outcome.limit.empty()) {
         result.status = 3;
-        result.message = outcome.limit + " at tick " + std::to_string(platform.Clock()) +
+        result.message = outcome.limit + " at tick " + std::to_string(platform->Clock()) +
                          ": cut off there, so any later close was lost";
         if (!errors.empty()) result.message += "; " + Misuses(errors);
     } else if (!errors.empty()) {
         result.status = 3;
         result.message = Misuses(errors);
     }
-    result.report_text = ReportText(result.report);
-    if (static_cast<int64_t>(result.report_text.size()) > maxReportBytes) {
-        std::string past = "the report would be " + std::to_string(result.report_text.size()) +
-                           " bytes, past max_report_bytes (" + std::to_string(maxReportBytes) +
-                           "): not written";
-        result.status = StatusCaught;
-        result.message = result.message.empty() ? past : result.message + "; " + past;
-        result.report_text.clear();
-    }
+    std::string problem;
     if (!options.snapshot_dir.empty()) {
-        std::string problem = WriteSnapshots(options.snapshot_dir, result.snapshots);
+        problem = WriteSnapshots(options.snapshot_dir, result.snapshots);
         if (!problem.empty()) {
             result.status = StatusSnapshots;
-            result.message = result.message.empty() ? problem : result.message + "; " + problem;
+            result.report["errors"].push_back(OutputError(result.report, problem));
         }
     }
+    std::string past = RenderReport(result);
+    if (!past.empty()) {
+        if (result.status != StatusSnapshots) result.status = StatusCaught;
+        result.message = result.message.empty() ? past : result.message + "; " + past;
+    }
+    if (!problem.empty())
+        result.message = result.message.empty() ? problem : result.message + "; " + problem;
     return result;
+}
+
+std::string RecordOutputFailure(RunResult &result, const std::string &what)
+{
+    if (!result.report.is_object()) return {};
+    result.report["errors"].push_back(OutputError(result.report, what));
+    if (result.report_text.empty()) return {};  // past the budget already: nothing to write
+    return RenderReport(result);
 }
 
 RunResult RunScene(const json &scene, const std::vector<std::string> &args,
@@ -184,6 +221,8 @@ RunResult RunSceneText(std::string_view text, const std::vector<std::string> &ar
         result.message =
             sceneName + ": " + (e.Field().empty() ? "not JSON: " : e.Field() + ": ") + e.what();
         return result;
+    } catch (const std::bad_alloc &) {
+        return OutOfMemory(sceneName);
     }
     return RunScene(scene, args, options, sceneName);
 }
@@ -192,21 +231,34 @@ RunResult RunSceneFile(const std::string &path, const std::vector<std::string> &
                        const RunOptions &options)
 {
     std::string text, problem;
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        problem = std::strerror(errno);
-    } else {
-        char buffer[1 << 16];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-        // A folder opens, then fails to read.
-        if (std::ferror(file)) problem = std::strerror(errno);
-        std::fclose(file);
+    try {
+        std::FILE *file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            problem = "cannot read: " + std::string(std::strerror(errno));
+        } else {
+            // Read one byte past the bound, and no further: /dev/zero ends.
+            std::vector<char> buffer(1 << 16);
+            std::size_t n;
+            while (static_cast<int64_t>(text.size()) <= MaxSceneBytes &&
+                   (n = std::fread(buffer.data(), 1,
+                                   std::min<std::size_t>(buffer.size(),
+                                                         MaxSceneBytes + 1 - text.size()),
+                                   file)) > 0)
+                text.append(buffer.data(), n);
+            // A folder opens, then fails to read.
+            if (std::ferror(file)) problem = "cannot read: " + std::string(std::strerror(errno));
+            std::fclose(file);
+            if (problem.empty() && static_cast<int64_t>(text.size()) > MaxSceneBytes)
+                problem = "larger than " + std::to_string(MaxSceneBytes) +
+                          " bytes, the most a scene may hold";
+        }
+    } catch (const std::bad_alloc &) {
+        return OutOfMemory(path);
     }
     if (!problem.empty()) {
         RunResult result;
         result.status = 2;
-        result.message = path + ": cannot read: " + problem;
+        result.message = path + ": " + problem;
         return result;
     }
     return RunSceneText(text, args, options, path);

@@ -33,12 +33,21 @@ enum Status {
 
 struct RunResult {
     int status = 0;       // 0 ok, else a Status: 2, 3 or 5
-    std::string message;  // qmsim's own words for status 2 and 3
+    std::string message;  // qmsim's own words for status 2, 3 and 5
     nlohmann::json report;
     std::string report_text;  // ReportText(report); empty when past max_report_bytes
     std::string out;          // the program's stdout bytes
     std::vector<Snapshot> snapshots;
+    int64_t max_report_bytes = 0;
 };
+
+// The most a scene file may hold; it is read no further.
+constexpr int64_t MaxSceneBytes = int64_t{64} << 20;
+
+// An output that could not be written, as an entry of the report's errors
+// ("call": "output"), and report_text made again.  Returns qmsim's words
+// when the report has grown past max_report_bytes by it (and is cleared).
+std::string RecordOutputFailure(RunResult &result, const std::string &what);
 
 // The program's entry as the runner calls it: argv[0] is "quadmirror".
 using Program = std::function<int(int argc, char **argv)>;

@@ -16,6 +16,11 @@ constexpr int64_t MaxTotalPixels = int64_t{1} << 26;
 constexpr std::size_t MaxWindows = 10000;  // listed and opened by events
 constexpr std::size_t MaxEvents = 200000;
 constexpr std::size_t MaxSnapshots = 1000;
+// A recorded call costs some 4 KB of memory and 430 bytes of report: a
+// million calls, about 4 GB and a 430 MB report, is as far as a run goes.
+constexpr int64_t MaxCallsBound = 1000000;
+constexpr int64_t MaxTurnsBound = 10000000;
+constexpr int64_t MaxReportBytesBound = int64_t{1} << 30;
 
 sim::Borders ReadBorders(const Field &f)
 {
@@ -180,10 +185,10 @@ sim::Config LoadScene(const nlohmann::json &scene)
         ReadEvents(root.At("events"), names, config);
     }
     if (root.Has("max_ticks")) config.maxTicks = root.At("max_ticks").Int(0, INT64_MAX / 2);
-    if (root.Has("max_turns")) config.maxTurns = root.At("max_turns").Int(0, INT64_MAX / 2);
-    if (root.Has("max_calls")) config.maxCalls = root.At("max_calls").Int(0, INT64_MAX / 2);
+    if (root.Has("max_turns")) config.maxTurns = root.At("max_turns").Int(0, MaxTurnsBound);
+    if (root.Has("max_calls")) config.maxCalls = root.At("max_calls").Int(0, MaxCallsBound);
     if (root.Has("max_report_bytes"))
-        config.maxReportBytes = root.At("max_report_bytes").Int(0, INT64_MAX / 2);
+        config.maxReportBytes = root.At("max_report_bytes").Int(0, MaxReportBytesBound);
     if (root.Has("composite")) ReadComposite(root.At("composite"), config);
     if (root.Has("snapshots") && root.At("snapshots").List() > MaxSnapshots)
         root.At("snapshots").Fail("more than " + std::to_string(MaxSnapshots) + " snapshots");

@@ -1,5 +1,7 @@
 #include "scene/scene_text.h"
 
+#include <iterator>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -131,6 +133,120 @@ private:
     std::optional<SceneError> problem_;
 };
 
+// Builds the tree as the library's own reader does, and when memory runs
+// out takes it apart leaf by leaf before it goes: the tree's destructor
+// allocates, and a bad_alloc from it would end the process.
+class TreeBuilder : public nlohmann::json_sax<json> {
+public:
+    ~TreeBuilder() override { Dismantle(); }
+
+    json &Root() { return root_; }
+
+    bool null() override { return Add(nullptr); }
+    bool boolean(bool value) override { return Add(value); }
+    bool number_integer(number_integer_t value) override { return Add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Add(value); }
+    bool number_float(number_float_t value, const string_t &) override { return Add(value); }
+    bool string(string_t &value) override { return Add(std::move(value)); }
+    bool binary(binary_t &value) override { return Add(std::move(value)); }
+    bool start_object(std::size_t) override { return Open(json::value_t::object); }
+    bool key(string_t &key) override
+    {
+        try {
+            slot_ = &(*open_.back())[key];
+        } catch (const std::bad_alloc &) {
+            return OutOfMemory();
+        }
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(json::value_t::array); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override
+    {
+        return false;  // the checker has read the text first and said why
+    }
+
+    bool OutOfMemory()
+    {
+        outOfMemory_ = true;
+        return false;
+    }
+    bool RanOutOfMemory() const { return outOfMemory_; }
+
+    // Every node is removed once it is a leaf, so nothing allocates: the
+    // list of open containers never held fewer places than the tree is
+    // deep.
+    void Dismantle() noexcept
+    {
+        open_.clear();
+        open_.push_back(&root_);
+        while (!open_.empty()) {
+            json &top = *open_.back();
+            if (top.is_array() && !top.empty()) {
+                json &last = top.back();
+                if (last.is_structured() && !last.empty() && open_.size() < open_.capacity())
+                    open_.push_back(&last);
+                else
+                    top.get_ref<json::array_t &>().pop_back();
+            } else if (top.is_object() && !top.empty()) {
+                json::object_t &members = top.get_ref<json::object_t &>();
+                json &last = std::prev(members.end())->second;
+                if (last.is_structured() && !last.empty() && open_.size() < open_.capacity())
+                    open_.push_back(&last);
+                else
+                    members.erase(std::prev(members.end()));
+            } else {
+                open_.pop_back();
+            }
+        }
+    }
+
+private:
+    template <typename T>
+    bool Add(T &&value)
+    {
+        try {
+            Place(json(std::forward<T>(value)));
+        } catch (const std::bad_alloc &) {
+            return OutOfMemory();
+        }
+        return true;
+    }
+
+    json *Place(json &&value)
+    {
+        if (open_.empty()) return &(root_ = std::move(value));
+        json &top = *open_.back();
+        if (top.is_array()) return &top.get_ref<json::array_t &>().emplace_back(std::move(value));
+        return &(*slot_ = std::move(value));
+    }
+
+    bool Open(json::value_t type)
+    {
+        try {
+            // Room to reach the new container before it exists: see Dismantle.
+            if (open_.size() + 1 >= open_.capacity()) open_.reserve(2 * open_.capacity() + 16);
+            json *made = Place(json(type));
+            open_.push_back(made);
+        } catch (const std::bad_alloc &) {
+            return OutOfMemory();
+        }
+        return true;
+    }
+
+    bool Close()
+    {
+        open_.pop_back();
+        return true;
+    }
+
+    json root_;
+    std::vector<json *> open_;
+    json *slot_ = nullptr;
+    bool outOfMemory_ = false;
+};
+
 }  // namespace
 
 json ParseSceneText(std::string_view text)
@@ -138,7 +254,25 @@ json ParseSceneText(std::string_view text)
     Checker checker(text);
     json::sax_parse(text.begin(), text.end(), &checker);
     if (checker.Problem()) throw *checker.Problem();
-    return json::parse(text.begin(), text.end());
+    // The parser takes a NUL byte for the end of the text; one outside a
+    // string can only follow the value, and what follows the value is an
+    // error.
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        std::size_t line = 1, lineStart = 0;
+        for (std::size_t i = 0; i < nul; i++)
+            if (text[i] == '\n') line++, lineStart = i + 1;
+        throw SceneError("", "line " + std::to_string(line) + ", column " +
+                                 std::to_string(nul - lineStart + 1) +
+                                 ": a NUL byte after the scene's value");
+    }
+    TreeBuilder builder;
+    try {
+        json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const std::bad_alloc &) {
+        builder.OutOfMemory();
+    }
+    if (builder.RanOutOfMemory()) throw std::bad_alloc();
+    return std::move(builder.Root());
 }
 
 }  // namespace qmsim

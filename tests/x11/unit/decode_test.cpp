@@ -99,4 +99,48 @@ TEST(EventDecodeTest, RecordsOfTheEventsActedOn)
     EXPECT_EQ(out.kind, qmx::EventKind::Ignored) << "not the last of its series";
 }
 
+// What another client sends with XSendEvent: input and a window's end are
+// not taken; the window manager's messages and configure notices are.
+TEST(EventDecodeTest, SentEventsAreTakenOnlyWhereTheyAreTheManagersWay)
+{
+    qmx::XState x;
+    x.atoms.wmProtocols = 301;
+    x.atoms.wmDeleteWindow = 302;
+    struct Case {
+        int type;
+        qmx::EventKind kind;  // when sent
+    } cases[] = {
+        {KeyPress, qmx::EventKind::Ignored},
+        {KeyRelease, qmx::EventKind::Ignored},
+        {ButtonPress, qmx::EventKind::Ignored},
+        {ButtonRelease, qmx::EventKind::Ignored},
+        {MotionNotify, qmx::EventKind::Ignored},
+        {DestroyNotify, qmx::EventKind::Ignored},
+        {ConfigureNotify, qmx::EventKind::Configure},
+        {ClientMessage, qmx::EventKind::Close},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        XEvent e{};
+        e.type = c.type;
+        e.xany.window = 9;
+        if (c.type == ClientMessage) {
+            e.xclient.message_type = 301;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 302;
+        }
+        qmx::Event out;
+        // A key from the server is looked up in its display's keymap,
+        // which there is none of here.
+        if (c.type != KeyPress && c.type != KeyRelease) {
+            qmx::TranslateEvent(x, e, out);
+            EXPECT_NE(out.kind, qmx::EventKind::Ignored) << "taken when the server sends it";
+        }
+        e.xany.send_event = True;
+        out = {};
+        qmx::TranslateEvent(x, e, out);
+        EXPECT_EQ(out.kind, c.kind);
+    }
+}
+
 }  // namespace

@@ -1,3 +1,6 @@
+// connection/: the display, its events as plain records, and which X errors
+// are forgiven; the plain types through which library/ talks to the others.
+//
 // One connection to an X server with RENDER, behind plain types.
 #pragma once
 

@@ -39,10 +39,28 @@ void Key(XKeyEvent &e, Event &out)
     out.latin1 = n == 1 ? (unsigned char)text[0] : -1;
 }
 
+// Any client can send any window any event: input, or a window's end, that
+// another client made up is not the user's nor the server's.  (The window
+// manager's messages and configure notices come this way by design.)
+bool Forged(const XEvent &e)
+{
+    if (!e.xany.send_event) return false;
+    switch (e.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case DestroyNotify: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void TranslateEvent(XState &x, XEvent &e, Event &out)
 {
+    if (Forged(e)) return;
     switch (e.type) {
     case ConfigureNotify:
         out = {.kind = EventKind::Configure,

@@ -1,3 +1,6 @@
+// input/: forwarded input into other programs' windows: XTEST through the
+// program's own device pair or the user's pointer, or synthetic events.
+//
 // Forwarded input delivered to another program's window as real input:
 // through XTEST, from a connection of its own, so that it arrives with
 // send_event clear as a person's input would.

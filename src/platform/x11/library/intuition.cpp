@@ -39,6 +39,13 @@ Opening Read(const struct TagItem *tags)
     range(t.minHeight, 0, 32767, &o.setup.minHeight);
     range(t.maxWidth, 0, 32767, &o.setup.maxWidth);
     range(t.maxHeight, 0, 32767, &o.setup.maxHeight);
+    // Within the limits asked for, as the window manager would keep it: a
+    // server without one would make a window of any size.
+    if (t.maxWidth) o.setup.innerWidth = std::min(o.setup.innerWidth, std::max(o.setup.maxWidth, 1));
+    if (t.maxHeight)
+        o.setup.innerHeight = std::min(o.setup.innerHeight, std::max(o.setup.maxHeight, 1));
+    o.setup.innerWidth = std::max(o.setup.innerWidth, o.setup.minWidth);
+    o.setup.innerHeight = std::max(o.setup.innerHeight, o.setup.minHeight);
     o.title = t.title.value_or(nullptr);
     o.idcmp = t.idcmp.value_or(0);
     o.flags = t.flags.value_or(0);

@@ -24,10 +24,18 @@ bool WriteAll(int fd, const char *bytes, std::size_t n)
     return true;
 }
 
+// Window titles are other programs' text: a control character in one could
+// move the cursor or retitle the terminal, so none reaches it.  The
+// program's own lines end in a newline and are flushed whole; a newline
+// anywhere else in a write came from such text.
+bool Shown(unsigned char c) { return (c >= 0x20 && c < 0x7F) || c >= 0xA0; }
+
 // ISO-8859-1 bytes are the first 256 code points; each is written as the
-// locale spells it, '?' where it has no spelling.
-ssize_t WriteConverted(void *, const char *bytes, std::size_t n)
+// locale spells it, '?' where it has no spelling.  A line is cut after
+// kMaxLine bytes, so that a title of megabytes does not flood the terminal.
+ssize_t WriteConverted(void *cookie, const char *bytes, std::size_t n)
 {
+    std::size_t &line = *static_cast<std::size_t *>(cookie);  // bytes of the line so far
     char out[1024];
     std::size_t used = 0;
     for (std::size_t i = 0; i < n; i++) {
@@ -36,6 +44,17 @@ ssize_t WriteConverted(void *, const char *bytes, std::size_t n)
             used = 0;
         }
         const unsigned char c = (unsigned char)bytes[i];
+        if (c == '\n' && i + 1 == n) {
+            out[used++] = '\n';
+            line = 0;
+            continue;
+        }
+        if (line >= LocaleStdout::kMaxLine) continue;
+        line++;
+        if (!Shown(c)) {
+            out[used++] = '?';
+            continue;
+        }
         if (c < 0x80) {
             out[used++] = (char)c;
             continue;
@@ -58,7 +77,7 @@ LocaleStdout::LocaleStdout()
     std::setlocale(LC_CTYPE, "");
     cookie_io_functions_t io{};
     io.write = WriteConverted;
-    converting_ = fopencookie(nullptr, "w", io);
+    converting_ = fopencookie(&line_, "w", io);
     if (!converting_) return;
     std::fflush(stdout);
     previous_ = stdout;

@@ -1,5 +1,6 @@
 #include "platform/x11/library/platform.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,18 @@ namespace qmx {
 Platform *g_platform = nullptr;
 
 namespace {
+
+// Milliseconds as plain decimal digits; anything else is no value.  A day
+// and more caps nothing a program waits for, and would not fit.
+std::optional<std::chrono::milliseconds> Milliseconds(const char *text)
+{
+    if (!text || *text < '0' || *text > '9') return std::nullopt;
+    errno = 0;
+    char *end = nullptr;
+    const unsigned long long ms = std::strtoull(text, &end, 10);
+    if (*end || errno == ERANGE || ms > 24ull * 3600 * 1000) return std::nullopt;
+    return std::chrono::milliseconds((int64_t)ms);
+}
 
 void Name(Library &lib, const char *name, uint16 version)
 {
@@ -34,6 +47,7 @@ Platform::Platform(std::unique_ptr<Conn> c) : conn(std::move(c))
     startupDos.Version = 1;
 
     screen.Title = "Workbench";
+    testPause = Milliseconds(std::getenv("QUADMIRROR_TEST_PAUSE"));
     if (!conn) return;
     screen.Width = (int16)conn->ScreenWidth();
     screen.Height = (int16)conn->ScreenHeight();
@@ -50,7 +64,8 @@ Platform::Platform(std::unique_ptr<Conn> c) : conn(std::move(c))
         drawer = std::move(unchanged);
     }
     const char *want = std::getenv("QUADMIRROR_STATS");
-    stats.wanted = want && std::strcmp(want, "1") == 0;
+    stats.eachFrame = want && std::strcmp(want, "frame") == 0;
+    stats.wanted = stats.eachFrame || (want && std::strcmp(want, "1") == 0);
     injector = std::make_unique<Injector>(*conn, std::getenv("QUADMIRROR_INPUT"));
 }
 

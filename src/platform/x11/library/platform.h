@@ -1,9 +1,13 @@
+// library/: the platform API's libraries, built on the other parts. It sees
+// the API's records and never Xlib, whose Window and Screen would clash.
+//
 // The one running platform: the connection, the library set's objects, the
 // screen, the window records, the message pool and the drawing.
 #pragma once
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/libraries.h"
@@ -20,8 +24,10 @@ struct Stats {
     unsigned long frames = 0;   // composites asked for
     unsigned long dropped = 0;  // input lost to a full pool
     std::chrono::steady_clock::time_point first, last;
-    bool wanted = false;  // QUADMIRROR_STATS=1: a line each second and at the end
+    bool wanted = false;     // QUADMIRROR_STATS=1: a line each second and at the end
+    bool eachFrame = false;  // QUADMIRROR_STATS=frame: a line after each composite instead
     std::chrono::steady_clock::time_point printed;
+    unsigned long printedFrames = 0;
 };
 
 struct OwnedInterface {
@@ -42,6 +48,10 @@ struct Platform {
     bool WantsMessage(const Event &e);
     // Blocks for ticks of 20 ms, pumping events meanwhile.
     void Wait(int32 ticks);
+    // QUADMIRROR_TEST_PAUSE: the longest a pause lasts until a window of
+    // ours has opened, so that tests need not sit through the prompt's.
+    std::optional<std::chrono::milliseconds> testPause;
+    bool ownOpened = false;
 
     std::unique_ptr<Conn> conn;  // first: everything below uses it
 

@@ -107,7 +107,12 @@ void Platform::Pump()
 void Platform::Wait(int32 ticks)
 {
     using Clock = std::chrono::steady_clock;
-    const auto length = std::chrono::milliseconds((int64_t)std::max<int32>(ticks, 0) * 20);
+    auto length = std::chrono::milliseconds((int64_t)std::max<int32>(ticks, 0) * 20);
+    if (testPause && !ownOpened) {
+        XWin own;
+        ownOpened = tracker && tracker->Own(&own, 1) > 0;
+        if (!ownOpened) length = std::min(length, *testPause);
+    }
     if (!conn) {
         std::this_thread::sleep_for(length);
         return;

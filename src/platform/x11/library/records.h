@@ -49,6 +49,7 @@ struct WindowRecord {
     std::string name;                // another program's window: its title
     std::string shownTitle;          // one of ours: the title the server has
     Edges frame;                     // as last read, before clamping
+    XWin topLevel = 0;               // the root child holding it, as last found
     int pointerX = 0, pointerY = 0;  // client coordinates
     std::unique_ptr<OwnWindow> ownWindow;
 

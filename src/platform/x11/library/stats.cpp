@@ -1,4 +1,4 @@
-// QUADMIRROR_STATS=1: what the drawing did, on stderr.
+// QUADMIRROR_STATS=1 or frame: what the drawing did, on stderr.
 #include <cstdio>
 
 #include "platform/x11/library/platform.h"
@@ -26,6 +26,13 @@ void PrintStats(const Platform &p)
 void PrintStatsNow(Platform &p)
 {
     if (!p.stats.wanted) return;
+    if (p.stats.eachFrame) {
+        // The loop pumps after every composite: a line follows each one.
+        if (p.stats.frames == p.stats.printedFrames) return;
+        p.stats.printedFrames = p.stats.frames;
+        PrintStats(p);
+        return;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (now - p.stats.printed < std::chrono::seconds(1)) return;
     p.stats.printed = now;

@@ -106,22 +106,30 @@ WindowRecord &Tracker::AddOwn(std::unique_ptr<OwnWindow> window)
     r.ownWindow = std::move(window);
     r.port.kind = MsgPort::Kind::Queue;
     r.rport.BitMap = &r.bitmap;
-    const XWin frame = TopLevelOf(conn_, r.xwin);
-    if (frame) frames_[frame] = r.xwin;
+    Home(r, TopLevelOf(conn_, r.xwin));
     Refresh(r, [](WindowRecord &) {});
     Relink();
     return r;
 }
 
-void Tracker::Retire(WindowRecord &r)
+void Tracker::Drop(WindowRecord &r)
 {
     if (r.closed) return;
     r.closed = true;
     live_.erase(r.xwin);
-    std::erase_if(frames_, [&](const auto &entry) { return entry.second == r.xwin; });
+    if (const XWin frame = r.topLevel; frame) {
+        auto it = frames_.find(frame);
+        if (it != frames_.end() && it->second == r.xwin) frames_.erase(it);
+    }
     if (intuition_.ActiveWindow == &r.window) intuition_.ActiveWindow = nullptr;
     focusStale_ = true;
-    Relink();
+    linkStale_ = true;
+}
+
+void Tracker::Retire(WindowRecord &r)
+{
+    Drop(r);
+    if (linkStale_) Relink();
 }
 
 void Tracker::CloseOwn(const std::function<void(WindowRecord &)> &closing)
@@ -130,35 +138,57 @@ void Tracker::CloseOwn(const std::function<void(WindowRecord &)> &closing)
         if (!r->own || r->closed) continue;
         closing(*r);
         r->ownWindow.reset();
-        Retire(*r);
+        Drop(*r);
     }
+    if (linkStale_) Relink();
+}
+
+void Tracker::Home(WindowRecord &r, XWin topLevel)
+{
+    if (!topLevel) return;
+    r.topLevel = topLevel;
+    frames_[topLevel] = r.xwin;
 }
 
 void Tracker::Rescan()
 {
     listStale_ = false;
     const std::vector<XWin> clients = ListClients(conn_);
+    const std::unordered_set<XWin> listed(clients.begin(), clients.end());
+    std::erase_if(rejected_, [&](XWin w) { return !listed.count(w); });
+    // Where the new ones live, from the windows not known to hold a client:
+    // an id found nowhere there is no top-level client window.
+    std::unordered_map<XWin, XWin> homes;
+    bool homesRead = false;
     for (XWin c : clients) {
-        if (Live(c)) continue;
-        Add(c);
+        if (c == conn_.Root() || Live(c) || rejected_.count(c)) continue;
+        if (!homesRead) {
+            homes = Homes(conn_, [&](XWin w) { return frames_.count(w) != 0; });
+            homesRead = true;
+        }
+        const auto home = homes.find(c);
+        if (home == homes.end()) {
+            rejected_.insert(c);
+            continue;
+        }
+        WindowRecord &r = Add(c);
         WatchClient(conn_, c);
-        const XWin frame = TopLevelOf(conn_, c);
-        if (frame) frames_[frame] = c;
+        Home(r, home->second);
     }
     // Windows of ours stay listed from opening to closing, whatever the
     // window manager's list says meanwhile.
     std::vector<WindowRecord *> gone;
     for (auto &entry : live_) {
         WindowRecord *r = entry.second;
-        if (!r->own && std::find(clients.begin(), clients.end(), r->xwin) == clients.end())
-            gone.push_back(r);
+        if (!r->own && !listed.count(r->xwin)) gone.push_back(r);
     }
-    for (WindowRecord *r : gone) Retire(*r);
-    Relink();
+    for (WindowRecord *r : gone) Drop(*r);
+    linkStale_ = true;
 }
 
 void Tracker::Relink()
 {
+    linkStale_ = false;
     std::vector<WindowRecord *> order;
     for (auto &entry : live_) order.push_back(entry.second);
     std::sort(order.begin(), order.end(),
@@ -193,6 +223,9 @@ void Tracker::OnEvent(const Event &e)
     auto stale = [&](WindowRecord *r) {
         if (r) r->dirty = anyDirty_ = true;
     };
+    // A window that did not exist when the list named it may exist now.
+    if ((e.kind == EventKind::Map || e.kind == EventKind::Reparent) && rejected_.erase(e.window))
+        listStale_ = true;
     switch (e.kind) {
     case EventKind::Configure:
         if (e.window == conn_.Root()) {
@@ -207,23 +240,23 @@ void Tracker::OnEvent(const Event &e)
         if (WindowRecord *r = Live(e.window)) {
             r->mapped = ++mapCount_;
             stale(r);
-            Relink();
+            linkStale_ = true;
         }
         listStale_ = true;
         break;
     case EventKind::Unmap:
     case EventKind::Reparent:
         if (WindowRecord *r = Live(e.window)) {
-            const XWin frame = TopLevelOf(conn_, r->xwin);
-            if (frame) frames_[frame] = r->xwin;
+            Home(*r, TopLevelOf(conn_, r->xwin));
             stale(r);
         }
         listStale_ = true;
         break;
     case EventKind::Destroy:
         // One of ours stays open until the program closes it.
-        if (WindowRecord *r = Live(e.window); r && !r->own) Retire(*r);
+        if (WindowRecord *r = Live(e.window); r && !r->own) Drop(*r);
         frames_.erase(e.window);
+        rejected_.erase(e.window);
         listStale_ = true;
         break;
     case EventKind::Property:
@@ -261,7 +294,7 @@ void Tracker::Refresh(WindowRecord &r, const std::function<void(WindowRecord &)>
     if (!info) {
         // Only its owner closing it makes a window unreadable; ours we
         // close ourselves, so one that vanished under us is just stale.
-        if (!r.own) Retire(r);
+        if (!r.own) Drop(r);
         return;
     }
     const Box before = r.Inner();
@@ -285,6 +318,7 @@ void Tracker::Settle(const std::function<void(WindowRecord &)> &resized)
         for (WindowRecord *r : dirty)
             if (!r->closed) Refresh(*r, resized);
     }
+    if (linkStale_) Relink();
     if (focusStale_) FindActive();
 }
 

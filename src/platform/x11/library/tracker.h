@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/x11/library/records.h"
@@ -45,6 +46,10 @@ public:
 
 private:
     WindowRecord &Add(XWin xwin);
+    // Retire without relinking: the settle relinks once.
+    void Drop(WindowRecord &record);
+    // Notes the root child that holds the record's window.
+    void Home(WindowRecord &record, XWin topLevel);
     void Rescan();
     void FindActive();
     void Relink();
@@ -57,6 +62,9 @@ private:
     std::vector<std::unique_ptr<WindowRecord>> records_;  // closed ones too
     std::unordered_map<XWin, WindowRecord *> live_;
     std::unordered_map<XWin, XWin> frames_;  // frame -> client
+    // Ids of the client list that named no top-level client window when
+    // looked for: not looked for again until an event names them.
+    std::unordered_set<XWin> rejected_;
     uint64_t mapCount_ = 0;
     // The window the user last chose, by a click (its root child) or a
     // change of focus (the client); 0 before either.
@@ -64,6 +72,7 @@ private:
     bool listStale_ = false;
     bool focusStale_ = false;
     bool anyDirty_ = false;
+    bool linkStale_ = false;
 };
 
 }  // namespace qmx

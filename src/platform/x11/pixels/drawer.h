@@ -1,3 +1,6 @@
+// pixels/: whose pixels a frame reads and whether they changed, and the
+// drawers that put them into the program's own windows.
+//
 // Drawing into the program's own windows from a source's pixels, behind
 // plain types.  Two ways: in the server with RENDER, or in this process
 // with pixels fetched and sent back through shared memory (or the

@@ -157,6 +157,39 @@ XWin ParentOf(Conn &conn, XWin window)
     return parent;
 }
 
+namespace {
+
+void AddBelow(XState &x, ::Window window, XWin home, int depth,
+              std::unordered_map<XWin, XWin> &out)
+{
+    ::Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(x.dpy, window, &root, &parent, &children, &n)) return;
+    for (unsigned int i = 0; i < n; i++) {
+        out.emplace(children[i], home);
+        if (depth > 0) AddBelow(x, children[i], home, depth - 1, out);
+    }
+    if (children) XFree(children);
+}
+
+}  // namespace
+
+std::unordered_map<XWin, XWin> Homes(Conn &conn, const std::function<bool(XWin)> &skip)
+{
+    XState &x = conn.X();
+    std::unordered_map<XWin, XWin> out;
+    ::Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(x.dpy, x.root, &root, &parent, &children, &n)) return out;
+    for (unsigned int i = 0; i < n; i++) {
+        out.emplace(children[i], children[i]);
+        // Frames nest a client at most a few levels down.
+        if (!skip(children[i])) AddBelow(x, children[i], children[i], 2, out);
+    }
+    if (children) XFree(children);
+    return out;
+}
+
 XWin TopLevelOf(Conn &conn, XWin window)
 {
     const XWin root = conn.Root();

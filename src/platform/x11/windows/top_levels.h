@@ -1,9 +1,14 @@
+// windows/: top-level windows as the server and window manager show them,
+// their titles, the program's own windows, and the clicks that pick a source.
+//
 // The screen's top-level windows as the window manager (or, without one,
 // the server) shows them, behind plain types.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/x11/connection/conn.h"
@@ -28,6 +33,12 @@ std::vector<XWin> ListClients(Conn &conn);
 
 // None when the window has gone.
 std::optional<ClientInfo> ReadClient(Conn &conn, XWin client);
+
+// The windows within a few levels below each of the root's children that
+// skip does not name, with the root child holding them (a root child holds
+// itself).  One request for the root and one for each child looked into:
+// a list naming windows that do not exist costs nothing more.
+std::unordered_map<XWin, XWin> Homes(Conn &conn, const std::function<bool(XWin)> &skip);
 
 // The root's child that holds the window: its frame, or itself without a
 // manager; 0 when it has gone.

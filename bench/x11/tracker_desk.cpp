@@ -1,0 +1,69 @@
+#include "tracker_desk.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace qmbench {
+
+namespace {
+
+Display *D(void *dpy) { return static_cast<Display *>(dpy); }
+
+}  // namespace
+
+Desk::Desk(const std::string &display) { dpy_ = XOpenDisplay(display.c_str()); }
+
+Desk::~Desk()
+{
+    if (dpy_) XCloseDisplay(D(dpy_));
+}
+
+void Desk::ActAsManager()
+{
+    Display *dpy = D(dpy_);
+    const ::Window root = DefaultRootWindow(dpy);
+    const ::Window check = XCreateSimpleWindow(dpy, root, -10, -10, 1, 1, 0, 0, 0);
+    const Atom name = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    for (::Window w : {root, check})
+        XChangeProperty(dpy, w, name, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&check), 1);
+    XSync(dpy, False);
+}
+
+std::vector<unsigned long> Desk::Open(int n)
+{
+    Display *dpy = D(dpy_);
+    std::vector<unsigned long> ids;
+    for (int i = 0; i < n; i++) {
+        const ::Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), (i * 7) % 1000,
+                                               (i * 13) % 700, 40, 30, 0, 0, 0xFFFFFF);
+        XStoreName(dpy, w, "qm-bench-window");
+        XMapWindow(dpy, w);
+        ids.push_back(w);
+    }
+    XSync(dpy, False);
+    return ids;
+}
+
+void Desk::SetClientList(const std::vector<unsigned long> &ids)
+{
+    Display *dpy = D(dpy_);
+    const std::vector<long> items(ids.begin(), ids.end());
+    XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_CLIENT_LIST", False),
+                    XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(items.data()), (int)items.size());
+    XSync(dpy, False);
+}
+
+void Desk::Map(unsigned long window, bool mapped)
+{
+    if (mapped)
+        XMapWindow(D(dpy_), window);
+    else
+        XUnmapWindow(D(dpy_), window);
+    XSync(D(dpy_), False);
+}
+
+void Desk::Sync() { XSync(D(dpy_), False); }
+
+}  // namespace qmbench

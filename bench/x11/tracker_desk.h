@@ -1,0 +1,33 @@
+// The bench's own side of the display: many top-level windows, a client
+// list written as a window manager writes it, one window mapped and
+// unmapped.  Plain types only, as the tracker's side sees the platform's
+// records.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qmbench {
+
+class Desk {
+public:
+    explicit Desk(const std::string &display);
+    ~Desk();
+    Desk(const Desk &) = delete;
+    Desk &operator=(const Desk &) = delete;
+    bool Ok() const { return dpy_ != nullptr; }
+
+    // Names a check window as an EWMH manager does, so that the client
+    // list is read from _NET_CLIENT_LIST.
+    void ActAsManager();
+    // n more mapped top-level windows; their ids.
+    std::vector<unsigned long> Open(int n);
+    void SetClientList(const std::vector<unsigned long> &ids);
+    void Map(unsigned long window, bool mapped);
+    void Sync();
+
+private:
+    void *dpy_ = nullptr;
+};
+
+}  // namespace qmbench

@@ -1,0 +1,102 @@
+// Input another client makes up with XSendEvent is not the user's: it must
+// neither command the mirror nor be forwarded as real input to the source.
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "fixture.h"
+#include "forger.h"
+#include "xev_log.h"
+
+namespace qmtest {
+namespace {
+
+TEST(ForgedInputTest, SentEventsAreNeitherCommandsNorForwarded)
+{
+    QM_REQUIRE_X_TOOLS();
+    XSession session(ServerOptions{});
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    Child &xev = session.Start({"xev", "-geometry", "240x180+40+60", "-event", "button"}, true);
+    const std::optional<WindowId> source = x.FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    MirrorRun run(session, {"240", "180", "0", "5", "0"});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*source, &why)) << why;
+    ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "Event Tester"; }));
+    Forger forger(session.Display());
+    ASSERT_TRUE(forger.Ok());
+    // Nothing is to happen after each forged burst: a second is ample for
+    // the program to have acted on the events had it taken them.
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
+
+    // Forwarding on, a turn, the previous window: none of them taken.
+    for (const char c : {'!', 'R', 'w'}) ASSERT_TRUE(forger.Key(run.Window(), c));
+    settle();
+    std::optional<Status> now = run.Title();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->copyinput, 0);
+    EXPECT_EQ(now->angle, 0);
+    EXPECT_EQ(now->name, "Event Tester");
+
+    // The user's own '!' is.
+    ASSERT_TRUE(run.Keys({"exclam"}));
+    ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.copyinput == 1; }));
+
+    // A forged click is not forwarded, the user's is.
+    const std::optional<Rect> m = run.Inner();
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(forger.Click(run.Window(), m->w / 2, m->h / 2));
+    settle();
+    EXPECT_TRUE(Only(ReadXevLog(xev.Out()), "ButtonPress", false).empty()) << xev.Out();
+    ASSERT_TRUE(x.Click(m->x + m->w / 2, m->y + m->h / 2));
+    EXPECT_TRUE(xev.WaitForOut("ButtonPress", Seconds(10))) << xev.Out();
+    EXPECT_FALSE(Only(ReadXevLog(xev.Out()), "ButtonPress", false).empty()) << xev.Out();
+
+    // Last, as the window manager may believe it too: the mirror's end.
+    ASSERT_TRUE(forger.Destroyed(run.Window()));
+    settle();
+    EXPECT_FALSE(run.Process().WaitExit(Seconds(0))) << "the forged end was taken";
+    run.Process().Stop();
+}
+
+// A client list of 100,000 ids that name no window, and the root: the
+// program goes on answering its keys and its close request, and the real
+// source stays its source.
+TEST(ForgedInputTest, AClientListOfBogusIdsHoldsNothingUp)
+{
+    QM_REQUIRE_X_TOOLS();
+    XSession session(ServerOptions{});
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    session.Start({"xev", "-geometry", "240x180+40+60"});
+    const std::optional<WindowId> source = x.FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    MirrorRun run(session, {"240", "180", "0", "5", "0"});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*source, &why)) << why;
+    ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "Event Tester"; }));
+    Forger forger(session.Display());
+    ASSERT_TRUE(forger.Ok());
+    std::vector<WindowId> ids{forger.Root(), *source};
+    // Far above any id the server hands out here.
+    for (WindowId id = 0x7f000000; ids.size() < 100002; id += 3) ids.push_back(id);
+    ASSERT_TRUE(forger.SetClientList(ids));
+    ASSERT_TRUE(run.Keys({"R"}));
+    EXPECT_TRUE(run.WaitForTitle([](const Status &s) { return s.angle == 15; }, Seconds(15)));
+    // Written again with the ids turned round: all of them new to a list.
+    std::reverse(ids.begin(), ids.end());
+    ASSERT_TRUE(forger.SetClientList(ids));
+    ASSERT_TRUE(run.Keys({"W"}));
+    const std::optional<Status> after =
+        run.WaitForTitle([](const Status &s) { return s.win != 0 || s.angle == 15; }, Seconds(15));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->name, "Event Tester");
+    ::kill(run.Process().Pid(), SIGTERM);
+    EXPECT_TRUE(run.Process().WaitExit(Seconds(15))) << "the close request waited";
+}
+
+}  // namespace
+}  // namespace qmtest
