@@ -8,6 +8,15 @@
 
 namespace {
 
+// "w" + std::to_string(n) would do, but g++ 12 misreads a literal + a
+// temporary as an overflowing copy (-Wstringop-overflow) when optimising.
+std::string Named(const char *prefix, int n)
+{
+    std::string name = prefix;
+    name += std::to_string(n);
+    return name;
+}
+
 using nlohmann::json;
 
 void WindowMoves(benchmark::State &state)
@@ -17,13 +26,13 @@ void WindowMoves(benchmark::State &state)
                   {"windows", json::array()},
                   {"events", json::array()}};
     for (int i = 0; i < n; i++) {
-        scene["windows"].push_back({{"id", "w" + std::to_string(i)},
+        scene["windows"].push_back({{"id", Named("w", i)},
                                     {"left", (i * 37) % 1700},
                                     {"top", (i * 53) % 900},
                                     {"width", 200},
                                     {"height", 150}});
         scene["events"].push_back({{"after_turn", 0},
-                                   {"move", "w" + std::to_string(i)},
+                                   {"move", Named("w", i)},
                                    {"to", {(i * 91) % 1700, (i * 29) % 900}}});
     }
     scene["events"].push_back({{"after_turn", 1}, {"close", true}});

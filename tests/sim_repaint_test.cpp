@@ -6,6 +6,7 @@
 
 #include "platform/sim/paint.h"
 #include "driver/machine.h"
+#include "driver/scene_helpers.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(RepaintTest, EveryChangeLeavesWhatAFullRepaintShows)
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const char *fills[] = {"gradient", "checker", "card"};
     auto window = [&](int n) {
-        json w = {{"id", "w" + std::to_string(n)},
+        json w = {{"id", qmtest::Named("w", n)},
                   {"left", pick(-40, 180)},
                   {"top", pick(-40, 130)},
                   {"width", pick(0, 90)},
@@ -81,7 +82,7 @@ TEST(RepaintTest, EveryChangeLeavesWhatAFullRepaintShows)
             open.push_back(count++);
         } else {
             std::size_t at = static_cast<std::size_t>(pick(0, static_cast<int>(open.size()) - 1));
-            std::string id = "w" + std::to_string(open[at]);
+            std::string id = qmtest::Named("w", open[at]);
             if (kind == 0) e["move"] = id, e["to"] = {pick(-60, 200), pick(-60, 150)};
             if (kind == 1) e["resize"] = id, e["to"] = {pick(0, 120), pick(0, 90)};
             if (kind == 2) e["close_window"] = id, open.erase(open.begin() + static_cast<long>(at));

@@ -440,13 +440,13 @@ TEST(CommandTest, AnUnusableSceneSaysWhereAndWritesNothing)
     big["screens"] = json::array();
     for (int i = 0; i < 12; i++)
         big["screens"].push_back(
-            {{"name", "S" + std::to_string(i)}, {"width", 8192}, {"height", 8192}});
+            {{"name", qmtest::Named("S", i)}, {"width", 8192}, {"height", 8192}});
     json many = closing;
-    for (int i = 0; i < 10000; i++) many["windows"].push_back({{"id", "w" + std::to_string(i)}});
+    for (int i = 0; i < 10000; i++) many["windows"].push_back({{"id", qmtest::Named("w", i)}});
     json opening = closing;
     for (int i = 0; i < 9999; i++)
         opening["events"].push_back(
-            {{"tick", 5}, {"open_window", {{"id", "w" + std::to_string(i)}}}});
+            {{"tick", 5}, {"open_window", {{"id", qmtest::Named("w", i)}}}});
     json busy = closing;
     for (int i = 0; i < 200000; i++) busy["events"].push_back({{"tick", 5}, {"key", "R"}});
     json shots = closing;

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/scene_helpers.h"
 #include "platform/sim/records.h"
 #include "scene/runner.h"
-#include "state/qm.h"
+#include "state/entry.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -59,7 +60,7 @@ Soak MakeSoak(int turns, uint32_t seed)
     std::vector<std::string> open;
     int next = 0;
     auto window = [&] {
-        std::string id = "w" + std::to_string(next++);
+        std::string id = qmtest::Named("w", next++);
         open.push_back(id);
         return json{{"id", id},
                     {"title", "T" + id},

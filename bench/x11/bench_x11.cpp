@@ -6,9 +6,9 @@
 // source is still, so quadmirror runs with QUADMIRROR_DAMAGE=0: every
 // frame is drawn and sent, none skipped as unchanged.
 //
-// Build: bench_x11 from this file with tests/x11/process.cpp and
-// tests/x11/xsession.cpp (tests/x11 on the include path), linked with
-// Xlib, Xrender, Xcomposite, threads and Google Benchmark.
+// Build: bench_x11 from this file, linked with the X tests' kit
+// (qmxtestkit: tests/x11/process.cpp and xsession.cpp), Xlib, Xrender,
+// Xcomposite, threads and Google Benchmark.
 // Run:   bench_x11 [--benchmark_filter=...]   (QM_BENCH_SECONDS=5 per run,
 //        QUADMIRROR=path/to/quadmirror when it is not beside bench_x11)
 #include <X11/Xlib.h>

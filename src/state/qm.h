@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/libraries.h"
+#include "state/entry.h"
 
 struct RectF {
     float X, Y, W, H;
@@ -49,9 +50,6 @@ struct QMState {
 };
 
 extern struct QMState QM;
-
-// The program's entry: the command line in, the exit code (always 0) out.
-int MainQM(int argc, char **argv);
 
 int32 StartQM(CONST_STRPTR title, uint16 width, uint16 height, int32 skip, int16 copyinput,
               float angle);

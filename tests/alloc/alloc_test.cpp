@@ -7,7 +7,7 @@
 #include <new>
 
 #include "scene/runner.h"
-#include "state/qm.h"
+#include "state/entry.h"
 
 extern "C" void *__libc_malloc(std::size_t);
 extern "C" void *__libc_calloc(std::size_t, std::size_t);

@@ -14,6 +14,16 @@ namespace qmtest {
 
 using nlohmann::json;
 
+// prefix and n, as an id.  "w" + std::to_string(n) would do, but g++ 12
+// misreads a literal + a temporary as an overflowing copy
+// (-Wstringop-overflow) when optimising.
+inline std::string Named(const char *prefix, int n)
+{
+    std::string name = prefix;
+    name += std::to_string(n);
+    return name;
+}
+
 // A path of this process's own, so that tests run side by side never meet.
 inline std::string TempPath(const std::string &name)
 {

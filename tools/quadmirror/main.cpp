@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/x11/x11.h"
-#include "state/qm.h"
+#include "state/entry.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "scene/png.h"
 #include "scene/scene.h"
 #include "scene/scene_text.h"
-#include "state/qm.h"
+#include "state/entry.h"
 
 namespace qmsim {
 

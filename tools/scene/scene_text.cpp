@@ -86,11 +86,17 @@ private:
     std::string Path() const
     {
         std::string path;
+        // Appended piece by piece: g++ 12 misreads a literal + a temporary
+        // here as an overflowing copy (-Wstringop-overflow) when optimising.
         for (const Frame &f : frames_) {
-            if (f.array)
-                path += "[" + std::to_string(f.index) + "]";
-            else
-                path += (path.empty() ? "" : ".") + f.key;
+            if (f.array) {
+                path += '[';
+                path += std::to_string(f.index);
+                path += ']';
+            } else {
+                if (!path.empty()) path += '.';
+                path += f.key;
+            }
         }
         return path;
     }

@@ -15,13 +15,39 @@ namespace {
 
 std::atomic<bool> g_force_portable{false};
 
-bool UseAvx2()
+enum Path : std::size_t { kPortable, kAvx2, kPaths };
+
+constexpr const char *kPathName[kPaths] = {"portable", "avx2"};
+
+// Each filter's kernel on each path, and when its runs are plain copies: a
+// filter is a row here, the choice is data.  Both kernels of a row compute
+// the same integers (span.h), which the tests hold them to.
+struct FilterRow {
+    Filter filter;
+    detail::SpanFn kernel[kPaths];
+    detail::CopyRule copy;
+};
+
+constexpr FilterRow kFilters[] = {
+    {Filter::Nearest, {detail::NearestPortable, detail::NearestAvx2}, {true, 0}},
+    // Taps at a pixel centre weigh that pixel alone.
+    {Filter::Bilinear, {detail::BilinearPortable, detail::BilinearAvx2}, {false, 0x8000}},
+};
+
+const FilterRow *RowOf(Filter filter)
+{
+    for (const FilterRow &row : kFilters)
+        if (row.filter == filter) return &row;
+    return nullptr;
+}
+
+Path ActivePathIndex()
 {
 #if defined(__x86_64__) || defined(__i386__)
-    return !g_force_portable.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2");
-#else
-    return false;
+    if (!g_force_portable.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2"))
+        return kAvx2;
 #endif
+    return kPortable;
 }
 
 bool Valid(const Image &img)
@@ -113,15 +139,14 @@ void DrawTriangles(const Image &dst, const ConstImage &src, const TexVertex *ver
     if (src.width > detail::kMaxSourceSize || src.height > detail::kMaxSourceSize) return;
     const Rect region = Intersect(clip, {0, 0, dst.width, dst.height});
     if (Empty(region)) return;
+    const FilterRow *row = RowOf(filter);
+    if (!row) return;
 
-    const bool bilinear = filter == Filter::Bilinear;
-    const bool avx2 = UseAvx2();
     detail::RunContext ctx{dst,
                            {src.pixels, src.width, src.height, src.stride},
                            {},
-                           bilinear ? (avx2 ? detail::BilinearAvx2 : detail::BilinearPortable)
-                                    : (avx2 ? detail::NearestAvx2 : detail::NearestPortable),
-                           bilinear};
+                           row->kernel[ActivePathIndex()],
+                           row->copy};
     Batch batch;
     for (std::size_t i = 0; i + 3 <= count; i += 3) {
         detail::Triangle &tri = batch.tri[batch.size];
@@ -150,7 +175,7 @@ void FillRect(const Image &dst, Rect rect, uint32_t value)
     }
 }
 
-const char *ActivePath() { return UseAvx2() ? "avx2" : "portable"; }
+const char *ActivePath() { return kPathName[ActivePathIndex()]; }
 
 void ForcePortable(bool on) { g_force_portable.store(on, std::memory_order_relaxed); }
 

@@ -63,11 +63,9 @@ void CopyRow(const RunContext &ctx, const Span &span, const uint32_t *row, int64
 
 void Emit(const RunContext &ctx, const Span &span)
 {
-    // A step of exactly one source pixel along x and none along y, landing
-    // on pixel centres for bilinear, samples single pixels: copy them.
     if (span.ds == 0x10000 && span.dt == 0) {
-        const int32_t phase = ctx.bilinear ? 0x8000 : 0;
-        if (!ctx.bilinear || ((span.s & 0xFFFF) == phase && (span.t & 0xFFFF) == phase)) {
+        const int32_t phase = ctx.copy.phase;
+        if (ctx.copy.any_phase || ((span.s & 0xFFFF) == phase && (span.t & 0xFFFF) == phase)) {
             const int64_t row =
                 std::clamp<int64_t>((int64_t{span.t} - phase) >> 16, 0, ctx.src.height - 1);
             CopyRow(ctx, span, ctx.src.pixels + row * ctx.src.stride,

@@ -11,12 +11,20 @@ namespace raster::detail {
 // at most half a unit per pixel, so this bounds the drift to 1/256 pixel.
 inline constexpr int kMaxRoundedRun = 512;
 
+// When a run stepping exactly one source pixel per pixel along x, and none
+// along y, samples single source pixels, so that it is a plain copy: at
+// any position within a pixel, or only at phase (16.16) in both axes.
+struct CopyRule {
+    bool any_phase;
+    int32_t phase;
+};
+
 struct RunContext {
     Image dst;
     Source src;
     TexMap map;
     SpanFn kernel;
-    bool bilinear;
+    CopyRule copy;
 };
 
 // True when the map's steps along x are exact in 16.16, so runs of any

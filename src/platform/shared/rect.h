@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace shared {
 
@@ -34,10 +36,13 @@ bool Overlap(BasicRect<T> a, BasicRect<T> b)
     return !Empty(Intersect(a, b));
 }
 
-// The smallest rectangle holding both.
+// The smallest rectangle holding both; an empty one holds no pixels, so
+// it adds nothing wherever its corners lie.
 template <typename T>
 BasicRect<T> Union(BasicRect<T> a, BasicRect<T> b)
 {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
@@ -53,5 +58,22 @@ struct Box {
 
 inline Rect Edges(Box b) { return {b.x, b.y, b.x + b.w, b.y + b.h}; }
 inline Box Corner(Rect r) { return {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}; }
+
+inline bool Overlap(Box a, Box b) { return Overlap(Edges(a), Edges(b)); }
+inline Box Union(Box a, Box b) { return Corner(Union(Edges(a), Edges(b))); }
+
+// A coordinate held to the 16 bits that the windows' records and the X
+// protocol carry: saturated, never wrapped.  fmax/fmin turn a NaN into the
+// lower bound, so no value converts out of range.
+template <typename T>
+int16_t Clamp16(T v)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return static_cast<int16_t>(std::fmin(std::fmax(v, INT16_MIN), INT16_MAX));
+    else if constexpr (std::is_signed_v<T>)
+        return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+    else
+        return static_cast<int16_t>(std::min<uint64_t>(v, INT16_MAX));
+}
 
 }  // namespace shared

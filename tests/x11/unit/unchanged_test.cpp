@@ -39,6 +39,8 @@ struct Frames {
     raster::TexVertex vertices[6] = {{0, 0, 10, 10, 1},       {0, 100, 10, 110, 1},
                                      {100, 100, 110, 110, 1}, {0, 0, 10, 10, 1},
                                      {100, 100, 110, 110, 1}, {100, 0, 110, 10, 1}};
+    raster::Filter filter = raster::Filter::Bilinear;
+    raster::Rect clip{0, 0, 100, 100};
 
     qmx::CompositeJob Job(uint64_t version)
     {
@@ -50,7 +52,8 @@ struct Frames {
         job.source.version = version;
         job.vertices = vertices;
         job.count = 6;
-        job.clip = {0, 0, 100, 100};
+        job.clip = clip;
+        job.filter = filter;
         return job;
     }
 
@@ -96,6 +99,8 @@ TEST(UnchangedFramesTest, SendsAFrameOnlyWhenItWouldShowSomethingNew)
     const Change changes[] = {
         {"a new source version", [&] { version++; }},
         {"a vertex moved", [&] { f.vertices[2].s += 1; }},
+        {"another filter", [&] { f.filter = raster::Filter::Nearest; }},
+        {"the clip narrowed", [&] { f.clip.x1 = 60; }},
         {"the clear left out", [&] { clear = false; }},
         {"an exposure", [&] { f.Event(qmx::EventKind::Exposed); }},
         {"mapped again", [&] { f.Event(qmx::EventKind::Map); }},

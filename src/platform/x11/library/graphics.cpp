@@ -133,7 +133,7 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     job.count = count;
     job.clip = {(int)(clip.x0 - inner.x), (int)(clip.y0 - inner.y), (int)(clip.x1 - inner.x),
                 (int)(clip.y1 - inner.y)};
-    job.bilinear = (flags & COMPFLAG_SrcFilter) != 0;
+    job.filter = (flags & COMPFLAG_SrcFilter) ? raster::Filter::Bilinear : raster::Filter::Nearest;
     const bool drawn = p.drawer->Composite(job);
     const bool refused = p.conn->TakeDrawingRefusal();
     if (!drawn || refused) return kDrawingFailed;

@@ -1,5 +1,5 @@
 // The message queues of the X11 platform's ports; their messages come from
-// the shared pool.
+// the shared pool.  Defined with the rest of message passing, in exec.cpp.
 #pragma once
 
 #include "platform/shared/pool.h"

@@ -9,8 +9,6 @@ namespace qmx {
 
 namespace {
 
-int16 Saturate16(long value) { return (int16)std::clamp<long>(value, INT16_MIN, INT16_MAX); }
-
 // Borders live in signed bytes: a wider one is cut to 127 and the outer
 // rectangle shrunk on that side, so that the inner rectangle still lies
 // exactly on the client area.
@@ -23,10 +21,10 @@ void Apply(WindowRecord &r, const ClientInfo &info)
     w.BorderRight = Border(info.frame.right);
     w.BorderTop = Border(info.frame.top);
     w.BorderBottom = Border(info.frame.bottom);
-    w.LeftEdge = Saturate16((long)info.inner.x - w.BorderLeft);
-    w.TopEdge = Saturate16((long)info.inner.y - w.BorderTop);
-    w.Width = Saturate16((long)w.BorderLeft + info.inner.w + w.BorderRight);
-    w.Height = Saturate16((long)w.BorderTop + info.inner.h + w.BorderBottom);
+    w.LeftEdge = shared::Clamp16((long)info.inner.x - w.BorderLeft);
+    w.TopEdge = shared::Clamp16((long)info.inner.y - w.BorderTop);
+    w.Width = shared::Clamp16((long)w.BorderLeft + info.inner.w + w.BorderRight);
+    w.Height = shared::Clamp16((long)w.BorderTop + info.inner.h + w.BorderBottom);
     r.frame = info.frame;
     if (!r.own) {
         if (info.name) {
@@ -232,8 +230,8 @@ void Tracker::OnEvent(const Event &e)
     case EventKind::Configure:
         if (e.window == conn_.Root()) {
             conn_.SetScreenSize(e.width, e.height);
-            screen_.Width = Saturate16(e.width);
-            screen_.Height = Saturate16(e.height);
+            screen_.Width = shared::Clamp16(e.width);
+            screen_.Height = shared::Clamp16(e.height);
         }
         stale(Live(e.window));
         stale(ByFrame(e.window));

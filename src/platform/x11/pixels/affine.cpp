@@ -65,7 +65,7 @@ raster::Rect UprightRect(const raster::TexVertex *v, std::size_t count)
         if (!onX || !onY) return {};
     }
     if (!(box > 0) || !Near(area, box, box * 1e-4 + 1)) return {};
-    auto edge = [](double p) { return (int)std::clamp(std::ceil(p - 0.5), -32768.0, 32767.0); };
+    auto edge = [](double p) { return (int)shared::Clamp16(std::ceil(p - 0.5)); };
     return {edge(x0), edge(y0), edge(x1), edge(y1)};
 }
 

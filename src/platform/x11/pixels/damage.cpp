@@ -2,22 +2,9 @@
 
 #include <X11/extensions/Xdamage.h>
 
-#include <algorithm>
-
 #include "platform/x11/connection/xlib.h"
 
 namespace qmx {
-
-namespace {
-
-Box Union(Box a, Box b)
-{
-    return shared::Corner(shared::Union(shared::Edges(a), shared::Edges(b)));
-}
-
-bool Overlap(Box a, Box b) { return shared::Overlap(shared::Edges(a), shared::Edges(b)); }
-
-}  // namespace
 
 DamageWatch::DamageWatch(Conn &conn, bool on) : conn_(conn), on_(on && conn.X().damageEvent >= 0) {}
 

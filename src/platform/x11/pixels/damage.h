@@ -19,8 +19,6 @@ public:
     DamageWatch(const DamageWatch &) = delete;
     DamageWatch &operator=(const DamageWatch &) = delete;
 
-    bool Working() const { return on_; }
-
     // Starts or stops watching a window (the root: the whole screen).
     void Watch(XWin drawable);
     void Unwatch(XWin drawable);

@@ -37,15 +37,6 @@ struct Target {
     std::vector<Fill> fills;  // not yet made in the picture
 };
 
-bool Empty(raster::Rect r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
-
-raster::Rect Union(raster::Rect a, raster::Rect b)
-{
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 // The source pixels the triangles reach, with a pixel more around for the
 // filter, within the drawable; never empty, so that positions beyond it
 // clamp to its nearest edge.
@@ -110,9 +101,7 @@ public:
         // The pixels fetched last time serve while the source has not
         // changed (a still source being turned).
         const bool fetched = read_.drawable == job.source.drawable &&
-                             read_.version == job.source.version && read_.area.x0 == area.x0 &&
-                             read_.area.y0 == area.y0 && read_.area.x1 == area.x1 &&
-                             read_.area.y1 == area.y1;
+                             read_.version == job.source.version && read_.area == area;
         if (fetched) {
             Settle(*t);
         } else {
@@ -131,7 +120,7 @@ public:
             v.s -= (float)area.x0;
             v.t -= (float)area.y0;
         }
-        Draw(t->image.View(), job.clip, job.bilinear);
+        Draw(t->image.View(), job.clip, job.filter);
         const raster::Rect out = Union(t->unsent, job.clip);
         t->unsent = {};
         if (!t->image.Write(job.window, gc_, out)) return false;
@@ -210,11 +199,10 @@ private:
         t.fills.clear();
     }
 
-    void Draw(const raster::Image &dst, raster::Rect clip, bool bilinear)
+    void Draw(const raster::Image &dst, raster::Rect clip, raster::Filter filter)
     {
         raster::Image src = source_.View();
         const raster::ConstImage from{src.pixels, src.width, src.height, src.stride};
-        const raster::Filter filter = bilinear ? raster::Filter::Bilinear : raster::Filter::Nearest;
         const long pixels = (long)(clip.x1 - clip.x0) * (clip.y1 - clip.y0);
         const int rows = clip.y1 - clip.y0;
         const int count = pixels < kBandedPixels ? 1 : (rows + kBandRows - 1) / kBandRows;

@@ -41,6 +41,17 @@ bool Translation(const Affine &m, int *dx, int *dy)
     return true;
 }
 
+// Without a default, a filter added to the compositor is a warning here
+// until RENDER is given its counterpart.
+const char *RenderFilter(raster::Filter filter)
+{
+    switch (filter) {
+    case raster::Filter::Nearest: return FilterNearest;
+    case raster::Filter::Bilinear: return FilterBilinear;
+    }
+    return FilterNearest;
+}
+
 class RenderDrawer final : public Drawer {
 public:
     // windowFormat: the format of the windows' pictures, the screen's but for
@@ -99,7 +110,7 @@ public:
             std::size_t end = i + 3;
             Affine next;
             while (end + 3 <= job.count && AffineOf(v + end, &next) && SameMap(map, next)) end += 3;
-            Draw(src, dst, map, v + i, end - i, job.clip, job.bilinear);
+            Draw(src, dst, map, v + i, end - i, job.clip, job.filter);
             i = end;
         }
         // The server answers later; a refusal arriving then fails the next
@@ -157,11 +168,11 @@ private:
     // With the source offset equal to the destination's, the transform maps
     // destination positions straight to source positions.
     void Draw(Picture src, Picture dst, const Affine &m, const raster::TexVertex *v,
-              std::size_t count, raster::Rect clip, bool bilinear)
+              std::size_t count, raster::Rect clip, raster::Filter filter)
     {
         XState &x = conn_.X();
         const raster::Rect upright = Intersect(UprightRect(v, count), clip);
-        const bool rect = upright.x0 < upright.x1 && upright.y0 < upright.y1;
+        const bool rect = !Empty(upright);
         int dx = 0, dy = 0;
         // Every sample then falls on a pixel's centre: no filter, no
         // transform, the server's plain copy.
@@ -170,15 +181,14 @@ private:
                       {Fixed(copy ? 0 : m.d), Fixed(copy ? 1 : m.e), Fixed(copy ? 0 : m.f)},
                       {0, 0, XDoubleToFixed(1)}}};
         // Nothing else gives a source picture a transform or a filter.
-        const bool filtered = bilinear && !copy;
+        const raster::Filter sampling = copy ? raster::Filter::Nearest : filter;
         if (!sampled_.set || std::memcmp(&sampled_.transform, &t, sizeof t) != 0) {
             XRenderSetPictureTransform(x.dpy, src, &t);
             sampled_.transform = t;
         }
-        if (!sampled_.set || sampled_.filtered != filtered) {
-            XRenderSetPictureFilter(x.dpy, src, filtered ? FilterBilinear : FilterNearest, nullptr,
-                                    0);
-            sampled_.filtered = filtered;
+        if (!sampled_.set || sampled_.filter != sampling) {
+            XRenderSetPictureFilter(x.dpy, src, RenderFilter(sampling), nullptr, 0);
+            sampled_.filter = sampling;
         }
         sampled_.set = true;
 
@@ -219,7 +229,7 @@ private:
         Picture picture = None;
         bool set = false;
         XTransform transform{};
-        bool filtered = false;
+        raster::Filter filter = raster::Filter::Nearest;
     } sampled_;
     std::vector<XTriangle> triangles_;
     std::vector<PendingFill> fills_;

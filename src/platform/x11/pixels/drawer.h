@@ -38,7 +38,7 @@ struct CompositeJob {
     const raster::TexVertex *vertices = nullptr;
     std::size_t count = 0;
     raster::Rect clip;  // client coordinates, within the size
-    bool bilinear = true;
+    raster::Filter filter = raster::Filter::Bilinear;
 };
 
 class Drawer {

@@ -137,7 +137,7 @@ bool PixelImage::Read(::Drawable drawable, int rx, int ry)
 bool PixelImage::Write(::Window window, GC gc, raster::Rect r)
 {
     XState &x = conn_.X();
-    if (!image_ || r.x0 >= r.x1 || r.y0 >= r.y1) return false;
+    if (!image_ || Empty(r)) return false;
     const unsigned w = (unsigned)(r.x1 - r.x0), h = (unsigned)(r.y1 - r.y0);
     if (shared_)
         return XShmPutImage(x.dpy, window, gc, image_, r.x0, r.y0, r.x0, r.y0, w, h, False);

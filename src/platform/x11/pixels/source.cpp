@@ -14,8 +14,6 @@ namespace qmx {
 
 namespace {
 
-bool Overlap(Box a, Box b) { return shared::Overlap(shared::Edges(a), shared::Edges(b)); }
-
 // An override-redirect window (a menu, a tooltip) over the source.
 struct Overlay {
     ::Window window;

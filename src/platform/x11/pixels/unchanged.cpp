@@ -7,11 +7,6 @@ namespace qmx {
 
 namespace {
 
-bool SameRect(raster::Rect a, raster::Rect b)
-{
-    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
-}
-
 bool SameVertices(const std::vector<raster::TexVertex> &kept, const raster::TexVertex *v,
                   std::size_t count)
 {
@@ -51,22 +46,20 @@ bool UnchangedFrames::Fill(XWin window, int width, int height, raster::Rect rect
 {
     // Kept back until the composite that follows tells whether the frame
     // goes out at all.
-    windows_[window].pending.push_back({width, height, rect.x0, rect.y0, rect.x1, rect.y1, rgb});
+    windows_[window].pending.push_back({width, height, rect, rgb});
     return true;
 }
 
 bool UnchangedFrames::SameAsShown(const Shown &s, const CompositeJob &job) const
 {
     return s.valid && s.width == job.width && s.height == job.height && s.source == job.source.id &&
-           s.version == job.source.version && s.bilinear == job.bilinear &&
-           SameRect(s.clip, job.clip) && SameVertices(s.vertices, job.vertices, job.count) &&
-           s.fills == s.pending;
+           s.version == job.source.version && s.filter == job.filter && s.clip == job.clip &&
+           SameVertices(s.vertices, job.vertices, job.count) && s.fills == s.pending;
 }
 
 void UnchangedFrames::SendFills(XWin window, Shown &s)
 {
-    for (const PendingFill &f : s.pending)
-        inner_->Fill(window, f.width, f.height, {f.x0, f.y0, f.x1, f.y1}, f.rgb);
+    for (const PendingFill &f : s.pending) inner_->Fill(window, f.width, f.height, f.rect, f.rgb);
     if (!s.pending.empty()) unsynced_ = true;
 }
 
@@ -88,7 +81,7 @@ bool UnchangedFrames::Composite(const CompositeJob &job)
     s.height = job.height;
     s.source = job.source.id;
     s.version = job.source.version;
-    s.bilinear = job.bilinear;
+    s.filter = job.filter;
     s.clip = job.clip;
     s.vertices.assign(job.vertices, job.vertices + job.count);
     return s.valid;

@@ -36,7 +36,7 @@ public:
 private:
     struct PendingFill {
         int width, height;
-        int x0, y0, x1, y1;
+        raster::Rect rect;
         uint32_t rgb;
         bool operator==(const PendingFill &) const = default;
     };
@@ -47,7 +47,7 @@ private:
         XWin source = 0;
         uint64_t version = 0;
         raster::Rect clip;
-        bool bilinear = false;
+        raster::Filter filter = raster::Filter::Nearest;
         std::vector<raster::TexVertex> vertices;
         std::vector<PendingFill> fills;  // sent before that composite
         std::vector<PendingFill> pending;

@@ -12,6 +12,12 @@ namespace qmx {
 using text::Latin1ToUtf8;
 using text::Utf8ToLatin1;
 // For text of unknown encoding: ASCII kept, every other byte '?'.
-std::string AsciiOnly(std::string_view bytes);
+inline std::string AsciiOnly(std::string_view bytes)
+{
+    std::string out(bytes);
+    for (char &c : out)
+        if ((unsigned char)c >= 0x80) c = '?';
+    return out;
+}
 
 }  // namespace qmx
