@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "xev_log.h"
 
 namespace qmtest {
 namespace characters {
@@ -51,6 +52,8 @@ std::string Typed(const std::string &text)
 }
 
 // UTF-8: German letters and the signs of its keymap's levels, AltGr's too.
+constexpr unsigned ShiftMaskBit = 1, ControlMaskBit = 4, AltMaskBit = 8;  // X's state bits
+
 const std::string kGerman = "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F"  // äöüÄÖÜß
                             "\xC2\xB0\xC2\xA7\xC2\xB4\xC2\xB5\xC2\xB2\xC2\xB3"          // °§´µ²³
                             "@{[]}\\~|<>";
@@ -172,6 +175,50 @@ INSTANTIATE_TEST_SUITE_P(Clients, CharactersTest,
                                            Client{"Gtk3", "gtk_probe.py", "GTK probe"},
                                            Client{"Qt5", "qt_probe.py", "Qt probe"}),
                          [](const auto &info) { return std::string(info.param.label); });
+
+// Modifiers the user holds around a character stay with it, beside those
+// its level needs: a shortcut arrives as the shortcut.
+TEST(ShortcutsTest, KeepTheirModifiers)
+{
+    QM_REQUIRE_X_TOOLS();
+    XSession session(ServerOptions{});
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    Child &xev = session.Start({"xev", "-geometry", "240x180+40+60", "-event", "keyboard"}, true);
+    const std::optional<WindowId> source = x.FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    MirrorRun run(session, {"240", "180", "0", "1", "1"},
+                  Env{{{"QUADMIRROR_TEST_PAUSE", "500"}}, {}});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*source, &why)) << why;
+    ASSERT_TRUE(run.WaitForTitle([](const Status &t) { return t.copyinput == 1; }, Seconds(20)));
+    struct Case {
+        const char *keys;
+        unsigned long keysym;  // as xev reads it
+        unsigned state;        // of Shift, Control and Alt
+    } cases[] = {{"ctrl+shift+c", 'C', ShiftMaskBit | ControlMaskBit},
+                 {"ctrl+c", 'c', ControlMaskBit},
+                 {"alt+x", 'x', AltMaskBit},
+                 {"alt+shift+q", 'Q', AltMaskBit | ShiftMaskBit}};
+    std::vector<std::string> keys;
+    for (const Case &c : cases) keys.push_back(c.keys);
+    ASSERT_TRUE(run.Keys(keys));
+    std::vector<XevEvent> presses;
+    auto letters = [&] {
+        presses.clear();
+        for (const XevEvent &e : Only(ReadXevLog(xev.Out()), "KeyPress", false))
+            if (e.keysym < 0x100) presses.push_back(e);
+        return presses.size() >= std::size(cases);
+    };
+    ASSERT_TRUE(Eventually(Seconds(20), letters)) << xev.Out();
+    ASSERT_EQ(presses.size(), std::size(cases)) << xev.Out();
+    for (std::size_t i = 0; i < std::size(cases); i++) {
+        SCOPED_TRACE(cases[i].keys);
+        EXPECT_EQ(presses[i].keysym, cases[i].keysym);
+        EXPECT_EQ(presses[i].state & (ShiftMaskBit | ControlMaskBit | AltMaskBit), cases[i].state);
+    }
+    run.Process().Stop();
+}
 
 }  // namespace characters
 }  // namespace qmtest

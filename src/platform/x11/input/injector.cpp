@@ -286,8 +286,14 @@ void Injector::DeliverKey(XWin client, const SyntheticInput &in)
         }
         return c;
     };
-    const std::optional<SourceKeymap::Choice> choice =
-        s_->keymap->Choose(in.keysym, now.mods, cost);
+    // Under Control (a control character) the held modifiers stay as they
+    // are: Ctrl+Shift+C comes as the same letter as Ctrl+C, and must not
+    // become it.
+    std::optional<SourceKeymap::Choice> choice;
+    if (in.state & ControlMask)
+        if (const unsigned plain = s_->keymap->Plain(in.keysym))
+            choice = SourceKeymap::Choice{plain, 0, 0};
+    if (!choice) choice = s_->keymap->Choose(in.keysym, now.mods, cost);
     if (!choice || choice->keycode >= s_->keyDown.size()) {
         // The user's keymap cannot type it: as a synthetic event then.
         SendInput(conn_, client, in);
