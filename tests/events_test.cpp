@@ -86,18 +86,20 @@ TEST(KeysTest, ThePauseOfEachTurnIsSkipAsItStands)
 }
 
 // The mirror opens at the head of the Workbench list: mirror, calc, shell.
-// Position 0 is the mirror itself, whose turns draw nothing and keep the title.
+// Position 0 is the mirror itself, whose turns draw nothing but still show
+// the state in the title, named by the mirror's own title.
 TEST(KeysTest, WAndWStepThroughTheSourceScreensList)
 {
     json scene = BaseScene();
     std::vector<std::string> keys = {"W", "W", "w", "w", "w", "W"};
     auto wins = StatusAfterKeys(keys, {"320", "240", "0", "0"}, WinOf, scene);
-    EXPECT_EQ(wins, (std::vector<std::string>{"1Calculator", "2Shell", "1Calculator", "1Calculator",
+    EXPECT_EQ(wins, (std::vector<std::string>{"1Calculator", "2Shell", "1Calculator",
+                                              "0Quadmirror - B.Norve", "0Quadmirror - B.Norve",
                                               "1Calculator"}));
     for (std::size_t i = 0; i < keys.size(); i++) scene["events"].push_back(Key((int)i, keys[i]));
     scene["events"].push_back(Event((int)keys.size(), {{"close", true}}));
     auto r = RunProgram(scene, {"320", "240", "0", "0"});
-    EXPECT_EQ(Calls(r.report, "SetWindowTitles").size(), 5u);
+    EXPECT_EQ(Calls(r.report, "SetWindowTitles").size(), 7u);  // one a turn
     EXPECT_EQ(Calls(r.report, "CompositeTags").size(), 5u);
 }
 
@@ -111,8 +113,39 @@ TEST(KeysTest, WPastTheLastWindowWrapsToTheFirst)
                                 {"width", 100},
                                 {"height", 100}});
     auto wins = StatusAfterKeys({"W", "W", "W", "W", "W"}, {"320", "240", "0", "0"}, WinOf, scene);
-    EXPECT_EQ(wins, (std::vector<std::string>{"1Calculator", "2Shell", "3Clock", "1Calculator",
-                                              "1Calculator"}));
+    EXPECT_EQ(wins, (std::vector<std::string>{"1Calculator", "2Shell", "3Clock",
+                                              "0Quadmirror - B.Norve", "1Calculator"}));
+}
+
+// The mirror as its own source: every key still acts and shows at once,
+// and "W" steps away to a window whose picture comes back.
+TEST(KeysTest, OnTheMirrorItselfTheKeysStillShow)
+{
+    json scene = BaseScene();
+    scene["events"] = {Key(1, "w"), Key(2, "R"), Key(3, "F"), Key(4, "!"), Key(5, "W"),
+                       Event(6, {{"close", true}})};
+    auto r = RunProgram(scene, {"320", "240", "0", "0", "0"});
+    ASSERT_EQ(r.status, 0) << r.message;
+    // titles[0] is the opening title, titles[n + 1] turn n's.
+    const std::vector<std::string> titles = Titles(r.report);
+    ASSERT_GE(titles.size(), 7u);
+    const std::string head = "Quadmirror - B.Norvelle Win0:'Quadmirror - B.Norve'";
+    struct Want {
+        std::size_t at;
+        std::string angle, skip, forwarding;
+    } wants[] = {{2, " 0", "0", "0"}, {3, "15", "0", "0"}, {4, "15", "1", "0"}, {5, "15", "1", "1"}};
+    for (const Want &w : wants) {
+        SCOPED_TRACE(w.at);
+        const std::string &t = titles[w.at];
+        EXPECT_EQ(t.compare(0, head.size(), head), 0) << t;
+        EXPECT_EQ(AngleOf(t), w.angle) << t;
+        EXPECT_EQ(SkipOf(t), w.skip) << t;
+        EXPECT_EQ(Field(t, "Norve'", " at"), w.forwarding) << t;
+    }
+    EXPECT_EQ(WinOf(titles[6]), "1Calculator");
+    // Turn 0 and the two turns on Calculator draw; the mirror's own do not.
+    EXPECT_EQ(Calls(r.report, "CompositeTags").size(), 3u);
+    EXPECT_TRUE(r.report["errors"].empty()) << r.report["errors"].dump();
 }
 
 TEST(KeysTest, ExclamationTogglesForwarding)

@@ -210,6 +210,44 @@ TEST(ForwardTest, ASourceClosedByItsOwnerIsNeverSentTo)
     EXPECT_TRUE(r.report["errors"].empty()) << r.report["errors"].dump();
 }
 
+// The source closes with forwarding on: the window that takes over was
+// never chosen, so nothing typed for the old one reaches it until "!".
+TEST(ForwardTest, AFallbackSwitchesForwardingOffUntilTheUserTurnsItOn)
+{
+    json scene = ForwardScene();
+    scene["windows"].push_back({{"id", "other"},
+                                {"title", "Other"},
+                                {"left", 700},
+                                {"top", 500},
+                                {"width", 300},
+                                {"height", 200}});
+    scene["events"] = {Event(1, {{"close_window", "src"}}), Event(1, Move(50, 50)),
+                       Event(2, Move(60, 60)),  Key(3, "!"),
+                       Event(4, Move(70, 70)),  Event(5, {{"close", true}})};
+    auto r = RunProgram(scene, {"320", "240", "0", "0", "1"});
+    ASSERT_EQ(r.status, 0) << r.message;
+    const std::vector<std::string> titles = Titles(r.report);
+    ASSERT_GE(titles.size(), 5u);
+    // titles[0] is the opening title, titles[n + 1] turn n's.
+    auto shows = [&](std::size_t turn, const std::string &head) {
+        const std::string want = "Quadmirror - B.Norvelle " + head;
+        EXPECT_EQ(titles[turn].compare(0, want.size(), want), 0) << titles[turn];
+    };
+    shows(1, "Win0:'Editor'1");
+    shows(2, "Win1:'Other'0");
+    shows(3, "Win1:'Other'0");
+    shows(4, "Win1:'Other'1");
+    // Only what came after "!": the key itself (forwarded once on) and the
+    // last move; the close is replied.
+    std::vector<int> classes;
+    for (const json &f : r.report["forwarded"]) {
+        EXPECT_EQ(f["window"], "other");
+        classes.push_back(f["class"]);
+    }
+    EXPECT_EQ(classes, (std::vector<int>{0x200000, kMouseMove}));
+    EXPECT_TRUE(r.report["errors"].empty()) << r.report["errors"].dump();
+}
+
 // A click keeps its class and its button code on the way to the source.
 TEST(ForwardTest, AClickArrivesAsAClick)
 {

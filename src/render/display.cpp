@@ -20,7 +20,12 @@ static int CoversInnerArea(float angle)
 void NewDisplayQM()
 {
     CheckSrcWindowQM();
-    if (QM.SrcWindow == QM.Window) return;
+    // The mirror as its own source draws nothing, yet the title keeps
+    // showing the state, so that the keys are seen to act.
+    if (QM.SrcWindow == QM.Window) {
+        SetTitleQM();
+        return;
+    }
     // A screen left without windows: nothing to copy until "W" finds one.
     if (!QM.SrcWindow) return;
 

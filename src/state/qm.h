@@ -58,7 +58,7 @@ void CloseQM();
 struct Window *FindSrcWindow();
 // Falls back to the first window of the source screen other than the
 // mirror when the source window has left that screen's list (its owner
-// closed it).
+// closed it), and switches forwarding off.
 void CheckSrcWindowQM();
 
 void NewDisplayQM();

@@ -17,7 +17,8 @@ struct Window *FindSrcWindow()
 // list; from then on it must not be drawn from or sent to.  The mirror
 // usually heads that list, and a mirror of itself would show nothing but
 // its own last frame: the first other window takes over, the mirror only
-// when nothing else is left.
+// when nothing else is left.  Forwarding stops there: the user never chose
+// the new window, and keys meant for the closed one must not reach it.
 void CheckSrcWindowQM()
 {
     if (!QM.SrcWindow || !QM.SrcScreen) return;
@@ -35,4 +36,5 @@ void CheckSrcWindowQM()
     }
     QM.Wnum = n;
     QM.SrcWindow = w;
+    QM.copyinput = 0;
 }

@@ -232,10 +232,8 @@ TEST_P(ToolkitTest, AClickAndTypedTextArrive)
 
 INSTANTIATE_TEST_SUITE_P(
     Toolkits, ToolkitTest,
-    // Qt 5 reads the modifiers of the user's keyboard, not
-    // of the keyboard that typed: no Shift for it.
     ::testing::Values(ToolkitCase{"Gtk3", "gtk_probe.py", "GTK probe", {"h", "i", "K", "7"}},
-                      ToolkitCase{"Qt5", "qt_probe.py", "Qt probe", {"h", "i", "7", "k"}}),
+                      ToolkitCase{"Qt5", "qt_probe.py", "Qt probe", {"h", "i", "K", "7"}}),
     [](const auto &info) { return std::string(info.param.label); });
 
 std::optional<std::pair<int, int>> PointerAt(const XTools &x)

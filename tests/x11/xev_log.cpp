@@ -28,10 +28,10 @@ std::vector<XevEvent> ReadXevLog(const std::string &output)
             std::sscanf(second.c_str(), " root 0x%lx, subw 0x%lx, time %lu, (%d,%d),", &root,
                         &e.subwindow, &time, &e.x, &e.y) != 5)
             continue;
-        unsigned state, keycode;
+        unsigned keycode;
         if (std::getline(in, third)) {
-            if (std::sscanf(third.c_str(), " state 0x%x, button %d", &state, &e.button) != 2)
-                std::sscanf(third.c_str(), " state 0x%x, keycode %u (keysym 0x%lx", &state,
+            if (std::sscanf(third.c_str(), " state 0x%x, button %d", &e.state, &e.button) != 2)
+                std::sscanf(third.c_str(), " state 0x%x, keycode %u (keysym 0x%lx", &e.state,
                             &keycode, &e.keysym);
         }
         events.push_back(e);

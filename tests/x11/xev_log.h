@@ -13,6 +13,7 @@ struct XevEvent {
     int x = 0, y = 0;          // in window
     int button = 0;            // buttons
     unsigned long keysym = 0;  // keys
+    unsigned state = 0;        // the modifiers and buttons held
 };
 
 std::vector<XevEvent> ReadXevLog(const std::string &output);

@@ -198,7 +198,8 @@ std::vector<std::string> MissingTools()
 {
     std::vector<std::string> missing;
     for (const char *tool : {"Xvfb", "openbox", "xdpyinfo", "xprop", "xwininfo", "xdotool", "xwd",
-                             "xev", "feh", "xterm", "xeyes", "xcalc", "xinput", "picom"})
+                             "xev", "feh", "xterm", "xeyes", "xcalc", "xinput", "picom",
+                             "setxkbmap"})
         if (!OnPath(tool)) missing.push_back(tool);
     return missing;
 }

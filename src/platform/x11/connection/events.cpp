@@ -33,10 +33,13 @@ void Key(XKeyEvent &e, Event &out)
     out.state = e.state;
     char text[8];
     KeySym keysym = NoSymbol;
-    // XLookupString's text is ISO-8859-1 whatever the locale.
     const int n = XLookupString(&e, text, sizeof text, &keysym, nullptr);
     out.keysym = keysym;
     out.latin1 = n == 1 ? (unsigned char)text[0] : -1;
+    // With XKB the text is in the locale's character set (none at all for
+    // an "ä" in the C locale, two bytes in UTF-8); a Latin-1 keysym is its
+    // own character.
+    if (keysym >= 0xA0 && keysym <= 0xFF) out.latin1 = (int)keysym;
 }
 
 // Any client can send any window any event: input, or a window's end, that

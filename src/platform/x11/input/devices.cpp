@@ -4,6 +4,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -104,7 +105,8 @@ std::unique_ptr<DevicePair> DevicePair::Make(Display *dpy)
     }
     // Held keys of the program's own stay single presses.
     XkbChangeEnabledControls(dpy, (unsigned)pair->keyboard_, XkbRepeatKeysMask, 0);
-    pair->map_ = XkbGetMap(dpy, XkbKeyTypesMask | XkbKeySymsMask, (unsigned)pair->keyboard_);
+    pair->map_ = XkbGetMap(dpy, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask,
+                           (unsigned)pair->keyboard_);
     XSync(dpy, False);
     return pair;
 }
@@ -170,6 +172,25 @@ unsigned DevicePair::Keycode(unsigned long keysym, bool *shift) const
         }
     }
     return found;
+}
+
+unsigned DevicePair::ModsOf(unsigned keycode) const
+{
+    if (!map_ || !map_->map || !map_->map->modmap || keycode < map_->min_key_code ||
+        keycode > map_->max_key_code)
+        return 0;
+    return map_->map->modmap[keycode];
+}
+
+unsigned DevicePair::SetterOf(unsigned mod) const
+{
+    if (!map_) return 0;
+    for (int code = map_->min_key_code; code <= map_->max_key_code; code++) {
+        if (!(ModsOf((unsigned)code) & mod) || XkbKeyNumGroups(map_, code) < 1) continue;
+        const KeySym sym = XkbKeySymEntry(map_, code, 0, 0);
+        if (sym != XK_Caps_Lock && sym != XK_Shift_Lock && sym != XK_Num_Lock) return (unsigned)code;
+    }
+    return 0;
 }
 
 }  // namespace qmx

@@ -33,6 +33,10 @@ public:
     // The keycode that gives keysym on the pair's own keyboard map, and
     // whether Shift is needed for it; 0 when the map has none.
     unsigned Keycode(unsigned long keysym, bool *shift) const;
+    // The modifiers a key of the pair's keyboard sets, and a key that sets
+    // mod while held (no lock), 0 when there is none.
+    unsigned ModsOf(unsigned keycode) const;
+    unsigned SetterOf(unsigned mod) const;
 
 private:
     DevicePair(Display *dpy, std::string name) : dpy_(dpy), name_(std::move(name)) {}

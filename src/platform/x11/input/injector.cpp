@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/x11/input/devices.h"
+#include "platform/x11/input/keys.h"
 #include "platform/x11/connection/xlib.h"
 
 namespace qmx {
@@ -19,7 +20,9 @@ struct Injector::State {
     Display *dpy = nullptr;  // the injecting connection
     ::Window root = 0;
     std::unique_ptr<DevicePair> pair;
+    std::unique_ptr<SourceKeymap> keymap;
     std::array<bool, 256> keyDown{};
+    std::array<unsigned long, 256> keyFor{};  // the keysym each held key was pressed for
     unsigned buttonsDown = 0;     // bit n: button n held on the pair's pointer
     bool corePressed = false;     // core: a press waits for its release to click
     std::vector<::Window> holed;  // ours, letting input through at one point now
@@ -84,6 +87,11 @@ Injector::Injector(Conn &conn, const char *wanted) : conn_(conn), s_(std::make_u
     // Core XTEST requests of this connection drive its client pointer and
     // that pointer's keyboard: the pair.
     XISetClientPointer(s_->dpy, None, s_->pair->Pointer());
+    // Keys are chosen from the map the user's keyboard gives clients, read
+    // again whenever it changes.
+    s_->keymap = std::make_unique<SourceKeymap>(conn.X().dpy);
+    const unsigned changes = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+    XkbSelectEvents(s_->dpy, (unsigned)s_->keymap->Device(), changes, changes);
     XSync(s_->dpy, False);
     way_ = Way::Pair;
 }
@@ -203,46 +211,164 @@ void Injector::DeliverPair(XWin client, const SyntheticInput &in, int rx, int ry
     }
     case SyntheticInput::Kind::Key: break;
     }
-    bool shift = false;
-    const unsigned code = s_->pair->Keycode(in.keysym, &shift);
-    if (code == 0 || code >= s_->keyDown.size()) {
-        // The pair's keymap cannot type it: as a synthetic event then.
-        SendInput(conn_, client, in);
-        return;
-    }
     // The pair's keyboard keeps the focus a new master starts with, the
     // window under its pointer: a focus of its own set on the source would
     // reach the window manager as the user's, which then takes the source
     // for the active window (and closes it at the user's Alt+F4 in the
     // mirror).
     XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
-    // Modifiers the key needs and the pair's keyboard does not hold yet are
-    // held around it.
-    unsigned around[2] = {};
-    int n = 0;
-    auto held = [&](unsigned long keysym) {
-        bool unused;
-        const unsigned c = s_->pair->Keycode(keysym, &unused);
-        return c != 0 && c < s_->keyDown.size() && s_->keyDown[c];
+    DeliverKey(client, in);
+}
+
+namespace {
+
+bool IsModifier(unsigned long keysym)
+{
+    switch (keysym) {
+    case XK_Shift_L:
+    case XK_Shift_R:
+    case XK_Control_L:
+    case XK_Control_R:
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Super_L:
+    case XK_Super_R:
+    case XK_ISO_Level3_Shift:
+    case XK_Caps_Lock: return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Injector::DeliverKey(XWin client, const SyntheticInput &in)
+{
+    Display *dpy = s_->dpy;
+    DevicePair &pair = *s_->pair;
+    auto press = [&](unsigned code, bool down) {
+        XTestFakeKeyEvent(dpy, code, down, 0);
+        s_->keyDown[code] = down;
     };
-    if (in.press) {
-        const bool modifier = in.keysym == XK_Shift_L || in.keysym == XK_Shift_R ||
-                              in.keysym == XK_Control_L || in.keysym == XK_Control_R;
-        if (!modifier && shift && !held(XK_Shift_L) && !held(XK_Shift_R)) {
-            bool unused;
-            around[n++] = s_->pair->Keycode(XK_Shift_L, &unused);
+    // A release goes to the key its press went to, whatever the maps say
+    // by now.
+    if (!in.press) {
+        for (unsigned code = 0; code < s_->keyDown.size(); code++)
+            if (s_->keyDown[code] && s_->keyFor[code] == in.keysym) press(code, false);
+        return;
+    }
+    if (XPending(dpy)) {  // only the user's keymap notifications come here
+        XEvent e;
+        while (XPending(dpy)) XNextEvent(dpy, &e);
+        s_->keymap->Stale();
+    }
+    if (IsModifier(in.keysym)) {
+        // Modifiers act on the pair's own state, so they come from its map.
+        // The user's right Alt comes back as the key that keymap puts there:
+        // AltGr where the user's map has no right Alt.
+        unsigned long keysym = in.keysym;
+        if (keysym == XK_Alt_R && !s_->keymap->Plain(XK_Alt_R) &&
+            s_->keymap->Plain(XK_ISO_Level3_Shift))
+            keysym = XK_ISO_Level3_Shift;
+        bool unused;
+        const unsigned code = pair.Keycode(keysym, &unused);
+        if (code == 0 || code >= s_->keyDown.size()) return;
+        press(code, true);
+        s_->keyFor[code] = in.keysym;
+        return;
+    }
+
+    XkbStateRec now{};
+    XkbGetState(dpy, (unsigned)pair.Keyboard(), &now);
+    const unsigned capsLock = [&] {
+        bool unused;
+        return pair.Keycode(XK_Caps_Lock, &unused);
+    }();
+    auto downWith = [&](unsigned mod) {
+        for (unsigned code = 0; code < s_->keyDown.size(); code++)
+            if (s_->keyDown[code] && (pair.ModsOf(code) & mod)) return true;
+        return false;
+    };
+    // Held modifiers are pressed or let go for the key; a lock (Caps Lock)
+    // is tapped, which costs more.
+    auto cost = [&](unsigned set, unsigned clear) {
+        int c = 0;
+        for (unsigned bit = 1; bit < 0x100; bit <<= 1) {
+            if (set & bit) {
+                if (bit == LockMask ? !capsLock : !pair.SetterOf(bit)) return -1;
+                c += bit == LockMask ? 2 : 1;
+            }
+            if (clear & bit) {
+                if (now.locked_mods & bit) {
+                    if (bit != LockMask || !capsLock) return -1;
+                    c += 2;
+                } else if (!downWith(bit)) {
+                    return -1;
+                } else {
+                    c += 1;
+                }
+            }
         }
-        if (!modifier && (in.state & ControlMask) && !held(XK_Control_L) && !held(XK_Control_R)) {
-            bool unused;
-            around[n++] = s_->pair->Keycode(XK_Control_L, &unused);
+        return c;
+    };
+    // Under Control (a control character) the held modifiers stay as they
+    // are: Ctrl+Shift+C comes as the same letter as Ctrl+C, and must not
+    // become it.
+    std::optional<SourceKeymap::Choice> choice;
+    if (in.state & ControlMask)
+        if (const unsigned plain = s_->keymap->Plain(in.keysym))
+            choice = SourceKeymap::Choice{plain, 0, 0};
+    if (!choice) choice = s_->keymap->Choose(in.keysym, now.mods, cost);
+    if (!choice || choice->keycode >= s_->keyDown.size()) {
+        // The user's keymap cannot type it: as a synthetic event then.
+        SendInput(conn_, client, in);
+        return;
+    }
+    const unsigned set = choice->mods & ~now.mods, clear = (now.mods & choice->mask) & ~choice->mods;
+    // Undone in reverse order once the key is down.
+    std::vector<std::pair<unsigned, bool>> undo;
+    auto change = [&](unsigned code, bool down) {
+        press(code, down);
+        undo.emplace_back(code, !down);
+    };
+    auto tap = [&](unsigned code) {
+        XTestFakeKeyEvent(dpy, code, True, 0);
+        XTestFakeKeyEvent(dpy, code, False, 0);
+    };
+    bool tapped = false;
+    for (unsigned bit = 1; bit < 0x100; bit <<= 1) {
+        const bool locked = (now.locked_mods & bit) != 0;
+        if (bit == LockMask && ((set & bit) || ((clear & bit) && locked))) {
+            tap(capsLock);
+            tapped = true;
+        } else if (set & bit) {
+            change(pair.SetterOf(bit), true);
+        } else if (clear & bit) {
+            for (unsigned code = 0; code < s_->keyDown.size(); code++)
+                if (s_->keyDown[code] && (pair.ModsOf(code) & bit)) change(code, false);
         }
     }
-    for (int i = 0; i < n; i++)
-        if (around[i]) XTestFakeKeyEvent(dpy, around[i], True, 0);
-    if (in.press || s_->keyDown[code]) XTestFakeKeyEvent(dpy, code, in.press, 0);
-    s_->keyDown[code] = in.press;
-    for (int i = n; i-- > 0;)
-        if (around[i]) XTestFakeKeyEvent(dpy, around[i], False, 0);
+    // A control character: Control held around it.
+    unsigned mods = (now.mods & ~clear) | set;
+    if ((in.state & ControlMask) && !(mods & ControlMask)) {
+        if (const unsigned control = pair.SetterOf(ControlMask)) {
+            change(control, true);
+            mods |= ControlMask;
+        }
+    }
+    // Toolkits that follow the user's keyboard rather than the event's
+    // state are told the pair's for this one key, then the user's again.
+    XkbStateRec told{};
+    told.mods = told.base_mods = told.lookup_mods = told.compat_state = told.compat_lookup_mods =
+        (unsigned char)mods;
+    TellKeyboardState(dpy, client, s_->keymap->Device(), told);
+    press(choice->keycode, true);
+    s_->keyFor[choice->keycode] = in.keysym;
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) press(it->first, it->second);
+    if (tapped) tap(capsLock);
+    XSync(dpy, False);
+    XkbStateRec user{};
+    if (XkbGetState(dpy, (unsigned)s_->keymap->Device(), &user) == Success)
+        TellKeyboardState(dpy, client, s_->keymap->Device(), user);
 }
 
 void Injector::DeliverCore(XWin client, const SyntheticInput &in, int rx, int ry)

@@ -49,6 +49,9 @@ private:
     struct State;
     void DeliverPair(XWin client, const SyntheticInput &input, int rootX, int rootY);
     void DeliverCore(XWin client, const SyntheticInput &input, int rootX, int rootY);
+    // A key on the pair's keyboard, with the modifiers the user's keymap
+    // needs for its character held around it.
+    void DeliverKey(XWin client, const SyntheticInput &input);
     // Our windows over (rx, ry) of the root let input through at that one
     // pixel, until CloseHoles; the rest of them keeps taking the user's
     // input, so that a press made meanwhile is never handed to what lies
