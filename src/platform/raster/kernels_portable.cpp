@@ -1,5 +1,8 @@
-// Scalar span kernels: the reference the AVX2 kernels must match bit for bit.
+// Portable span kernels: the reference the AVX2 kernels must match bit for
+// bit.  Bilinear runs four pixels at a time in GCC's generic vectors, which
+// the compiler maps onto whatever vector unit the target has (SSE2, NEON).
 #include <algorithm>
+#include <cstring>
 
 #include "platform/raster/span.h"
 
@@ -44,6 +47,84 @@ uint32_t Blend(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t 
     return b | g << 8 | r << 16 | a << 24;
 }
 
+using U32x4 = uint32_t __attribute__((vector_size(16)));
+using I32x4 = int32_t __attribute__((vector_size(16)));
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+
+// Four lanes: one SSE2 or NEON register, passed in registers by either ABI.
+constexpr int kLanes = 4;
+
+I32x4 Clamp(I32x4 v, int hi)
+{
+    const I32x4 zero = {}, top = zero + hi;
+    v = v < zero ? zero : v;
+    return v > top ? top : v;
+}
+
+U16x8 Halves(U32x4 v)
+{
+    U16x8 h;
+    std::memcpy(&h, &v, sizeof h);
+    return h;
+}
+
+U32x4 Whole(U16x8 v)
+{
+    U32x4 w;
+    std::memcpy(&w, &v, sizeof w);
+    return w;
+}
+
+// Blend above for four pixels: the first weighing in 16-bit lanes (each
+// product below 2^15), the second in 32-bit lanes; the same integers.
+U32x4 Blend4(U32x4 p00, U32x4 p01, U32x4 p10, U32x4 p11, U32x4 wx, U32x4 wy)
+{
+    const U32x4 mask = U32x4{} + 0x00FF00FFu, low = U32x4{} + 0xFFFFu;
+    const U16x8 wb = Halves(wy | wy << 16), wt = Halves((128 - wy) | (128 - wy) << 16);
+    const auto column = [&](U32x4 top, U32x4 bottom) {
+        return Whole(Halves(top) * wt + Halves(bottom) * wb);
+    };
+    // Channels B and R in the even pass, G and A in the odd one.
+    const U32x4 le = column(p00 & mask, p10 & mask), re = column(p01 & mask, p11 & mask);
+    const U32x4 lo = column(p00 >> 8 & mask, p10 >> 8 & mask),
+                ro = column(p01 >> 8 & mask, p11 >> 8 & mask);
+    const U32x4 wl = 128 - wx;
+    const auto round = [](U32x4 v) { return (v + 8192) >> 14; };
+    const U32x4 b = round((le & low) * wl + (re & low) * wx),
+                r = round((le >> 16) * wl + (re >> 16) * wx),
+                g = round((lo & low) * wl + (ro & low) * wx),
+                a = round((lo >> 16) * wl + (ro >> 16) * wx);
+    return b | g << 8 | r << 16 | a << 24;
+}
+
+// Positions step in wrapping 32-bit sums, as the scalar walk's do once cast.
+U32x4 Steps(int64_t v, int32_t dv)
+{
+    const U32x4 lane = {0, 1, 2, 3};
+    return static_cast<uint32_t>(v) + lane * static_cast<uint32_t>(dv);
+}
+
+// Four pixels from positions s, t (16.16); the taps as BilinearTap gives.
+void Bilinear4(const Source &src, U32x4 s, U32x4 t, uint32_t *out)
+{
+    const I32x4 u = reinterpret_cast<I32x4>(s - 0x8000u), v = reinterpret_cast<I32x4>(t - 0x8000u);
+    const I32x4 ix = u >> 16, iy = v >> 16;
+    const I32x4 x0 = Clamp(ix, src.width - 1), x1 = Clamp(ix + 1, src.width - 1);
+    const I32x4 y0 = Clamp(iy, src.height - 1), y1 = Clamp(iy + 1, src.height - 1);
+    U32x4 p00, p01, p10, p11;
+    for (int k = 0; k < kLanes; ++k) {
+        const uint32_t *r0 = src.pixels + y0[k] * src.stride, *r1 = src.pixels + y1[k] * src.stride;
+        p00[k] = r0[x0[k]];
+        p01[k] = r0[x1[k]];
+        p10[k] = r1[x0[k]];
+        p11[k] = r1[x1[k]];
+    }
+    const U32x4 wx = reinterpret_cast<U32x4>(u >> 9) & 127u,
+                wy = reinterpret_cast<U32x4>(v >> 9) & 127u;
+    const U32x4 px = Blend4(p00, p01, p10, p11, wx, wy);
+    std::memcpy(out, &px, sizeof px);
+}
+
 }  // namespace
 
 void NearestPortable(const Source &src, const Span &span)
@@ -59,7 +140,11 @@ void NearestPortable(const Source &src, const Span &span)
 void BilinearPortable(const Source &src, const Span &span)
 {
     int64_t s = span.s, t = span.t;
-    for (int i = 0; i < span.count; ++i, s += span.ds, t += span.dt) {
+    int i = 0;
+    for (; i + kLanes <= span.count;
+         i += kLanes, s += int64_t{span.ds} * kLanes, t += int64_t{span.dt} * kLanes)
+        Bilinear4(src, Steps(s, span.ds), Steps(t, span.dt), span.out + i);
+    for (; i < span.count; ++i, s += span.ds, t += span.dt) {
         const Tap x = BilinearTap(static_cast<int32_t>(s), src.width);
         const Tap y = BilinearTap(static_cast<int32_t>(t), src.height);
         const uint32_t *r0 = src.pixels + y.i0 * src.stride;
