@@ -1,8 +1,8 @@
 // The walk: rows of a few triangles at a time, gathered into bands of rows
-// and drawn a tile at a time across each band when the source walk is
-// turned, so that the source lines one row reads are still cached for the
-// next row.  Row by row, a turned row reads one pixel pair from each of many
-// source lines, and the next row, needing the same lines, finds them evicted.
+// and drawn a tile at a time across each band where a row walks down source
+// columns: such a row reads one pixel pair from each of many source lines,
+// which the next row needs again, and a tile's narrower rows keep fewer of
+// them in cache between one row and the next.
 #include "platform/raster/tiles.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ constexpr int kBandSpans = 1024;
 // the machine measured, narrower tiles lost more to short runs and to the
 // destination written in short pieces than they won in cache hits, and
 // diagonal walks, whose rows share lines anyway, were fastest in whole rows.
-constexpr int kTileWidth = 1024;
+constexpr int kTileWidth = 512;
 
 bool SameMap(const TexMap &a, const TexMap &b)
 {
@@ -97,10 +97,11 @@ public:
     void Draw()
     {
         const int width = TileWidth();
-        if (x1_ - x0_ <= width) {
-            for (int i = 0; i < count_; ++i) EmitSpan(ctx_, pieces_[i].span);
-        } else {
+        // A band of rows that drew nothing has no extent to compare.
+        if (count_ > 0 && x1_ - x0_ > width) {
             for (int tx = x0_; tx < x1_; tx += width) DrawTile(tx, tx + std::min(width, x1_ - tx));
+        } else {
+            for (int i = 0; i < count_; ++i) EmitSpan(ctx_, pieces_[i].span);
         }
         rows_ = count_ = 0;
         max_dt_ = max_ds_ = 0;
