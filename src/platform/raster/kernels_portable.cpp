@@ -114,27 +114,14 @@ void Bilinear4(const Source &src, U32x4 s, U32x4 t, uint32_t *out)
     const I32x4 ix = u >> 16, iy = v >> 16;
     const I32x4 x0 = Clamp(ix, src.width - 1), x1 = Clamp(ix + 1, src.width - 1);
     const I32x4 y0 = Clamp(iy, src.height - 1), y1 = Clamp(iy + 1, src.height - 1);
-    // Through memory: lane by lane moves in and out of vector registers
-    // cost more than the loads themselves.
-    int32_t col[2][kLanes], line[2][kLanes];
-    std::memcpy(col[0], &x0, sizeof x0);
-    std::memcpy(col[1], &x1, sizeof x1);
-    std::memcpy(line[0], &y0, sizeof y0);
-    std::memcpy(line[1], &y1, sizeof y1);
-    uint32_t px[4][kLanes];
-    for (int k = 0; k < kLanes; ++k) {
-        const uint32_t *r0 = src.pixels + line[0][k] * src.stride,
-                       *r1 = src.pixels + line[1][k] * src.stride;
-        px[0][k] = r0[col[0][k]];
-        px[1][k] = r0[col[1][k]];
-        px[2][k] = r1[col[0][k]];
-        px[3][k] = r1[col[1][k]];
-    }
     U32x4 p00, p01, p10, p11;
-    std::memcpy(&p00, px[0], sizeof p00);
-    std::memcpy(&p01, px[1], sizeof p01);
-    std::memcpy(&p10, px[2], sizeof p10);
-    std::memcpy(&p11, px[3], sizeof p11);
+    for (int k = 0; k < kLanes; ++k) {
+        const uint32_t *r0 = src.pixels + y0[k] * src.stride, *r1 = src.pixels + y1[k] * src.stride;
+        p00[k] = r0[x0[k]];
+        p01[k] = r0[x1[k]];
+        p10[k] = r1[x0[k]];
+        p11[k] = r1[x1[k]];
+    }
     const U32x4 wx = reinterpret_cast<U32x4>(u >> 9) & 127u,
                 wy = reinterpret_cast<U32x4>(v >> 9) & 127u;
     const U32x4 blend = Blend4(p00, p01, p10, p11, wx, wy);
@@ -225,6 +212,8 @@ void BilinearPortable(const Source &src, const Span &span)
              i += kLanes, s += int64_t{span.ds} * kLanes, t += int64_t{span.dt} * kLanes)
             Bilinear4(src, Steps(s, span.ds), Steps(t, span.dt), span.out + i);
     };
+    // Groups that start before the unclamped range clamp, as do those that
+    // reach beyond it.
     clamped(std::min(first + kLanes - 1, n));
     for (; i + kLanes <= last;
          i += kLanes, s += int64_t{span.ds} * kLanes, t += int64_t{span.dt} * kLanes)
