@@ -92,40 +92,6 @@ Offsets NearestOffsets(const Source &src, __m256i s, __m256i t)
         _mm256_mullo_epi32(y, _mm256_set1_epi32(static_cast<int>(src.stride))), x));
 }
 
-// Division rounding towards negative infinity, b > 0.
-int64_t FloorDiv(int64_t a, int64_t b)
-{
-    const int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-// The pixels [first, last) of an n-pixel run whose tap pair index
-// (u0 + i du) >> 16 lies in [0, size - 2], i.e. needs no clamping.
-void PairRange(int64_t u0, int64_t du, int size, int n, int &first, int &last)
-{
-    const int64_t umax = (int64_t{size - 1} << 16) - 1;
-    // Positions are linear: both ends inside, all inside.  The common case,
-    // without the divisions below.
-    const int64_t end = u0 + du * (n - 1);
-    if (u0 >= 0 && u0 <= umax && end >= 0 && end <= umax) {
-        first = 0;
-        last = n;
-        return;
-    }
-    int64_t lo = 0, hi = n - 1;
-    if (du > 0) {
-        lo = -FloorDiv(u0, du);  // ceil(-u0 / du)
-        hi = FloorDiv(umax - u0, du);
-    } else if (du < 0) {
-        lo = -FloorDiv(umax - u0, -du);  // ceil((u0 - umax) / -du)
-        hi = FloorDiv(u0, -du);
-    } else if (u0 < 0 || u0 > umax) {
-        hi = -1;
-    }
-    first = static_cast<int>(lo < 0 ? 0 : lo > n ? n : lo);
-    last = static_cast<int>(hi + 1 < first ? first : hi + 1 > n ? n : hi + 1);
-}
-
 // Reads each tap row as one 64-bit pair (x0, x0 + 1).  To keep the pair
 // inside the source, x0 is held in [0, size - 2] and the weight moved to the
 // pair's edge pixel, which gives the same sum as clamping both taps.  Lanes

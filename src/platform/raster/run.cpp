@@ -61,7 +61,9 @@ void CopyRow(const RunContext &ctx, const Span &span, const uint32_t *row, int64
     std::fill(span.out + body_end, span.out + n, row[width - 1]);
 }
 
-void Emit(const RunContext &ctx, const Span &span)
+}  // namespace
+
+void EmitSpan(const RunContext &ctx, const Span &span)
 {
     if (span.ds == 0x10000 && span.dt == 0) {
         const int32_t phase = ctx.copy.phase;
@@ -76,8 +78,6 @@ void Emit(const RunContext &ctx, const Span &span)
     ctx.kernel(ctx.src, span);
 }
 
-}  // namespace
-
 bool ExactSteps(const TexMap &map)
 {
     const auto exact = [](double v) {
@@ -87,7 +87,7 @@ bool ExactSteps(const TexMap &map)
     return exact(map.sx) && exact(map.tx);
 }
 
-void DrawRun(const RunContext &ctx, int py, int x0, int x1)
+int RunSpans(const RunContext &ctx, int py, int x0, int x1, Span *spans)
 {
     const int n = x1 - x0;
     const double cx = x0 + 0.5 - ctx.map.x0, cy = py + 0.5 - ctx.map.y0;
@@ -100,10 +100,11 @@ void DrawRun(const RunContext &ctx, int py, int x0, int x1)
     const bool s_inside = s.Inside(s.v0) && s.Inside(s.v0 + s.dv * (n - 1));
     const bool t_inside = t.Inside(t.v0) && t.Inside(t.v0 + t.dv * (n - 1));
     if (s_inside && t_inside) {
-        Span span{out, n, 0, 0, 0, 0};
+        Span &span = spans[0];
+        span = {out, n, 0, 0, 0, 0};
         FixedWalk(s, 0, n, true, span.s, span.ds);
         FixedWalk(t, 0, n, true, span.t, span.dt);
-        return Emit(ctx, span);
+        return 1;
     }
 
     // Split where either axis crosses a bound; each piece then either steps
@@ -113,14 +114,16 @@ void DrawRun(const RunContext &ctx, int py, int x0, int x1)
     if (!t_inside) InsideRange(t, n, t_first, t_last);
     int cuts[6] = {0, n, s_first, s_last, t_first, t_last};
     std::sort(cuts, cuts + 6);
+    int count = 0;
     for (int k = 0; k + 1 < 6; ++k) {
         const int a = cuts[k], b = cuts[k + 1];
         if (a >= b) continue;
-        Span span{out + a, b - a, 0, 0, 0, 0};
+        Span &span = spans[count++];
+        span = {out + a, b - a, 0, 0, 0, 0};
         FixedWalk(s, a, b, a >= s_first && b <= s_last, span.s, span.ds);
         FixedWalk(t, a, b, a >= t_first && b <= t_last, span.t, span.dt);
-        Emit(ctx, span);
     }
+    return count;
 }
 
 }  // namespace raster::detail

@@ -31,8 +31,18 @@ struct RunContext {
 // length walk without drift.
 bool ExactSteps(const TexMap &map);
 
-// Draws pixels [x0, x1) of row py; at most kMaxRoundedRun of them unless the
-// map has ExactSteps.
-void DrawRun(const RunContext &ctx, int py, int x0, int x1);
+// A run is cut where a texture position leaves the source's neighbourhood,
+// into at most this many spans.
+inline constexpr int kMaxRunSpans = 5;
+
+// The spans, left to right, that draw pixels [x0, x1) of row py, at most
+// kMaxRoundedRun of them unless the map has ExactSteps; returns their count.
+// Every pixel's position follows from the run's own start, so a span may be
+// cut anywhere (the piece after k pixels starting at s + k ds, t + k dt)
+// without changing a pixel.
+int RunSpans(const RunContext &ctx, int py, int x0, int x1, Span *spans);
+
+// Draws one span (or a piece of one) of ctx's destination.
+void EmitSpan(const RunContext &ctx, const Span &span);
 
 }  // namespace raster::detail

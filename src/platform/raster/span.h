@@ -34,6 +34,11 @@ struct Span {
 
 using SpanFn = void (*)(const Source &, const Span &);
 
+// The pixels [first, last) of an n-pixel run whose bilinear tap pair index
+// (u0 + i du) >> 16 (u0 the position moved back by half a pixel) lies in
+// [0, size - 2], so that neither tap needs clamping.
+void PairRange(int64_t u0, int64_t du, int size, int n, int &first, int &last);
+
 // Both paths compute exactly the same integers:
 //   nearest:  column clamp(s >> 16), row clamp(t >> 16);
 //   bilinear: u = s - 0.5, columns clamp(u >> 16) and clamp((u >> 16) + 1),
