@@ -160,7 +160,7 @@ TEST(TestPauseTest, CapsThePauseBeforeAWindowAndIgnoresOtherValues)
     for (PauseRun &r : runs) {
         SCOPED_TRACE(r.value ? "'" + std::string(r.value) + "'" : "not set");
         ASSERT_TRUE(r.ended) << "still running";
-        ASSERT_EQ(r.qm->WaitExit(Seconds(1)), 0);
+        ASSERT_EQ(r.qm->WaitExit(Seconds(1)), 1);  // no display: the start-up stops
         r.qm->Drain();
         EXPECT_EQ(r.qm->Out(), "Now click the window you want to clone within 10 secondes...\n"
                                "ERROR: Cant open a library \n");

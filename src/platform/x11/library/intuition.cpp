@@ -20,6 +20,7 @@ struct Opening {
     uint32 idcmp = 0;
     uint32 flags = 0;
     CONST_STRPTR title = nullptr;
+    int askedWidth = 0, askedHeight = 0;  // before the size limits: the program centred these
 };
 
 Opening Read(const struct TagItem *tags)
@@ -40,6 +41,8 @@ Opening Read(const struct TagItem *tags)
     range(t.minHeight, 0, 32767, &o.setup.minHeight);
     range(t.maxWidth, 0, 32767, &o.setup.maxWidth);
     range(t.maxHeight, 0, 32767, &o.setup.maxHeight);
+    o.askedWidth = o.setup.innerWidth;
+    o.askedHeight = o.setup.innerHeight;
     // Within the limits asked for, as the window manager would keep it: a
     // server without one would make a window of any size.
     if (t.maxWidth) o.setup.innerWidth = std::min(o.setup.innerWidth, std::max(o.setup.maxWidth, 1));
@@ -68,15 +71,14 @@ Opening Read(const struct TagItem *tags)
 }
 
 // On the monitor holding the source, which is where the user looks.
-void PlaceOnSourceMonitor(qmx::Platform &p, qmx::OwnWindowSpec &setup)
+void PlaceOnSourceMonitor(qmx::Platform &p, const Opening &o, qmx::OwnWindowSpec &setup)
 {
     const qmx::Box screen{0, 0, p.screen.Width, p.screen.Height};
     qmx::Box source = screen;
     if (const struct Window *w = p.intuition.ActiveWindow)
         source = {w->LeftEdge, w->TopEdge, w->Width, w->Height};
     const qmx::Box monitor = qmx::MonitorHolding(qmx::Monitors(*p.conn), source, screen);
-    qmx::PlaceOnMonitor(monitor, screen, setup.innerWidth, setup.innerHeight, &setup.left,
-                        &setup.top);
+    qmx::PlaceOnMonitor(monitor, screen, o.askedWidth, o.askedHeight, &setup.left, &setup.top);
 }
 
 qmx::WindowRecord *RecordOf(const struct Window *window)
@@ -101,7 +103,7 @@ struct Window *IntuitionIFace::OpenWindowTags(struct NewWindow *, const struct T
     qmx::Platform &p = *g_platform;
     if (!p.conn) return nullptr;
     Opening o = Read(tags);
-    PlaceOnSourceMonitor(p, o.setup);
+    PlaceOnSourceMonitor(p, o, o.setup);
     auto x = std::make_unique<qmx::OwnWindow>(*p.conn, o.setup);
     if (!x->Id()) return nullptr;
     p.windowOpened = true;
