@@ -617,6 +617,43 @@ TEST_F(DeliveryTest, ARunLeavesAnotherRunsPairAloneWhateverItsName)
     EXPECT_TRUE(Masters(*x_).empty());
 }
 
+// Another client removes the pair while the program runs: the next
+// forwarded click makes a new one and goes through it, and the user's own
+// pointer stays where the user left it.
+TEST_F(DeliveryTest, APairAnotherClientRemovesIsMadeAgain)
+{
+    Child &xev = session_->Start({"xev", "-geometry", "240x180+40+60", "-event", "button"}, true);
+    const std::optional<WindowId> source = x_->FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    auto run = Mirror(*source);
+    ASSERT_TRUE(run);
+    const pid_t pid = run->Process().Pid();
+    ASSERT_EQ(Masters(*x_), std::vector<std::string>{MasterOf(pid)});
+    const Result id = qmtest::Run({"xinput", "list", "--id-only", MasterOf(pid)}, x_->Environment());
+    ASSERT_EQ(id.exit, 0);
+    ASSERT_EQ(
+        qmtest::Run({"xinput", "remove-master", std::to_string(std::atoi(id.out.c_str()))},
+                    x_->Environment())
+            .exit,
+        0);
+    ASSERT_TRUE(Eventually(Seconds(10), [&] { return Masters(*x_).empty(); }));
+
+    const Rect m = *run->Inner();
+    const int cx = m.x + m.w / 2, cy = m.y + m.h / 2;
+    ASSERT_TRUE(x_->Click(cx, cy));
+    EXPECT_TRUE(xev.WaitForOut("ButtonPress", Seconds(10))) << xev.Out();
+    EXPECT_TRUE(Eventually(Seconds(10), [&] {
+        return Masters(*x_) == std::vector<std::string>{MasterOf(pid)};
+    }));
+    const Result at = qmtest::Run({"xdotool", "getmouselocation"}, x_->Environment());
+    EXPECT_NE(at.out.find("x:" + std::to_string(cx) + " y:" + std::to_string(cy) + " "),
+              std::string::npos)
+        << at.out;
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(run->Process().WaitExit(Seconds(15)));
+    EXPECT_TRUE(Masters(*x_).empty());
+}
+
 // ---- standard output in the locale's character set ----
 
 struct LocaleCase {

@@ -140,7 +140,12 @@ bool DevicePair::Intact() const
 {
     if (!pointer_) return false;
     // Ids are reused: the id alone could be another run's pair by now.
-    return !mark_ || OwnerOf(dpy_, pointer_) == mark_;
+    if (mark_) return OwnerOf(dpy_, pointer_) == mark_;
+    int n = 0;
+    XIDeviceInfo *info = XIQueryDevice(dpy_, pointer_, &n);
+    const bool same = n == 1 && info[0].use == XIMasterPointer && name_ + " pointer" == info[0].name;
+    if (info) XIFreeDeviceInfo(info);
+    return same;
 }
 
 void DevicePair::Remove()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -162,6 +163,7 @@ void Injector::CloseHoles()
 void Injector::Deliver(XWin client, const SyntheticInput &in, const XWin *own, int count)
 {
     Conn::Quiet quiet(conn_);  // the window may go at any moment
+    if (pairLost_ || (way_ == Way::Pair && !KeepPair())) return;
     XWindowAttributes a;
     if (!Viewable(conn_.X().dpy, client, &a)) return;
     if (way_ == Way::Synthetic) {
@@ -193,6 +195,28 @@ void Injector::Deliver(XWin client, const SyntheticInput &in, const XWin *own, i
     // focus then is the user's to keep.)
     if (way_ == Way::Pair && in.kind == SyntheticInput::Kind::Button && count > 0)
         Keeper().Forwarded(client, own[0]);
+}
+
+bool Injector::KeepPair()
+{
+    if (s_->pair && s_->pair->Intact()) return true;
+    // Its devices are gone or another's: nothing of it is to be removed,
+    // and what it held is no longer held.
+    s_->pair.reset();
+    keeper_.reset();
+    s_->keyDown = {};
+    s_->buttonsDown = 0;
+    s_->pair = DevicePair::Make(s_->dpy);
+    if (s_->pair) {
+        XISetClientPointer(s_->dpy, None, s_->pair->Pointer());
+        XSync(s_->dpy, False);
+        return true;
+    }
+    pairLost_ = true;
+    std::fputs("quadmirror: the input devices were removed and could not be made again; "
+               "forwarding stops\n",
+               stderr);
+    return false;
 }
 
 void Injector::DeliverPair(XWin client, const SyntheticInput &in, int rx, int ry)

@@ -58,11 +58,17 @@ private:
     // below them.
     void LetThroughAt(const XWin *own, int count, int rx, int ry);
     void CloseHoles();
+    // Another client may remove the pair, and its ids may go to another
+    // run's: XTEST through this connection would then drive the user's own
+    // pointer.  A lost pair is made again; failing that, forwarding stops,
+    // said once.  False when nothing may be delivered.
+    bool KeepPair();
 
     Conn &conn_;
     std::unique_ptr<State> s_;
     std::unique_ptr<FocusKeeper> keeper_;
     Way way_ = Way::Synthetic;
+    bool pairLost_ = false;  // and not made again
 };
 
 }  // namespace qmx
