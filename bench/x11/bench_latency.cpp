@@ -7,7 +7,10 @@
 // worst of many changes, at Skip 0 and 10, unturned and at 45 degrees, for
 // 640x480 and 1920x1080 mirrors.  Each change waits a random part of a
 // frame's period first, so that changes land anywhere in the program's
-// cycle.  poll_us is one read-back's round trip, the resolution of t1.
+// cycle.  poll_us is one read-back's round trip on an idle server, the
+// resolution of t1; fill_ms the repaint's own round trip (part of every
+// latency).  QM_LATENCY_GAP_US=N sleeps that long between read-backs, to see
+// that the polling does not slow what it measures.
 //
 // FrameTime cases: the same mirror drawing every frame (QUADMIRROR_DAMAGE=0,
 // Skip 0), for one frame's drawing time in the same run; the Skip 0 latency
@@ -266,6 +269,7 @@ void Latency(benchmark::State &state, int w, int h, int angle, int skip)
     // A pause of Skip ticks, and at least one tick, between frames.
     const auto period = std::chrono::milliseconds(20 * std::max(skip, 1));
     const auto timeout = std::chrono::seconds(2) + 2 * period;
+    const auto gap = std::chrono::microseconds(EnvInt("QM_LATENCY_GAP_US", 0));
     for (auto _ : state) {
         Mirror m(w, h, angle, skip, {});
         if (!m.why.empty()) {
@@ -292,6 +296,16 @@ void Latency(benchmark::State &state, int w, int h, int angle, int skip)
             polls.push_back(Ms(Clock::now() - p0) * 1000.0);
         }
 
+        // The repaint's own cost in the server, its round trip included.
+        std::vector<double> fills;
+        for (int i = 0; i < 20; i++) {
+            const auto f0 = Clock::now();
+            Paint(first);
+            XSync(g_dpy, False);
+            fills.push_back(Ms(Clock::now() - f0));
+        }
+        std::this_thread::sleep_for(period);
+
         // Fixed seed: the same phases every run.
         std::minstd_rand random(18);
         std::uniform_int_distribution<long> phase(0, (long)std::chrono::microseconds(period).count());
@@ -306,6 +320,7 @@ void Latency(benchmark::State &state, int w, int h, int angle, int skip)
             bool shown = false;
             auto t1 = t0;
             while (!shown && t1 - t0 < timeout) {
+                if (gap.count() && t1 != t0) std::this_thread::sleep_for(gap);
                 shown = Shows(m.window, bx, by, colour);
                 reads++;
                 t1 = Clock::now();
@@ -322,6 +337,7 @@ void Latency(benchmark::State &state, int w, int h, int angle, int skip)
         state.counters["max_ms"] = *std::max_element(latencies.begin(), latencies.end());
         state.counters["min_ms"] = *std::min_element(latencies.begin(), latencies.end());
         state.counters["poll_us"] = Percentile(polls, 0.5);
+        state.counters["fill_ms"] = Percentile(fills, 0.5);
         state.counters["reads"] = (double)reads / changes;
         state.counters["changes"] = changes;
         state.counters["missed"] = missed;
