@@ -12,18 +12,24 @@
 // latency).  QM_LATENCY_GAP_US=N sleeps that long between read-backs, to see
 // that the polling does not slow what it measures.
 //
+// BareCopy cases: the yardstick, a client that copies the source's own
+// pixmap into a window of its own as soon as the server reports the
+// source's damage.
+//
 // FrameTime cases: the same mirror drawing every frame (QUADMIRROR_DAMAGE=0,
 // Skip 0), for one frame's drawing time in the same run; the Skip 0 latency
 // cases that follow report it as frame_ms.
 //
 // Build: bench_latency from this file with tests/x11/process.cpp and
 // tests/x11/xsession.cpp (tests/x11 on the include path), linked with Xlib,
-// threads and Google Benchmark.
+// Xcomposite, Xdamage, threads and Google Benchmark.
 // Run:   bench_latency [--benchmark_filter=...]   (QM_LATENCY_CHANGES=200
 //        changes a case, QM_BENCH_SECONDS=3 per FrameTime case,
 //        QUADMIRROR=path/to/quadmirror when it is not beside bench_latency)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -263,85 +269,94 @@ void FrameTime(benchmark::State &state, int w, int h, int angle)
     }
 }
 
-void Latency(benchmark::State &state, int w, int h, int angle, int skip)
+// Repaints the source again and again and reads window w's centre back until
+// each colour shows; the figures as the state's counters.  period: the
+// spread of the random wait before each change.
+bool Measure(benchmark::State &state, ::Window win, int w, int h,
+             std::chrono::milliseconds period)
 {
     const int changes = std::max(1, EnvInt("QM_LATENCY_CHANGES", 200));
-    // A pause of Skip ticks, and at least one tick, between frames.
-    const auto period = std::chrono::milliseconds(20 * std::max(skip, 1));
     const auto timeout = std::chrono::seconds(2) + 2 * period;
     const auto gap = std::chrono::microseconds(EnvInt("QM_LATENCY_GAP_US", 0));
+    const int errors = g_errors;
+    const int bx = w / 2 - kBlock / 2, by = h / 2 - kBlock / 2;
+    // The first picture, before anything is timed: a colour of its own,
+    // neither the mirror's black clear nor one of the changes'.
+    const unsigned long first = 0x808080;
+    Paint(first);
+    const auto settle = Clock::now() + std::chrono::seconds(10);
+    while (!Shows(win, bx, by, first) && Clock::now() < settle)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!Shows(win, bx, by, first)) {
+        state.SkipWithError("the window never showed the source");
+        return false;
+    }
+    std::vector<double> polls;
+    for (int i = 0; i < 200; i++) {
+        const auto p0 = Clock::now();
+        Shows(win, bx, by, first);
+        polls.push_back(Ms(Clock::now() - p0) * 1000.0);
+    }
+    // The repaint's own cost in the server, its round trip included.
+    std::vector<double> fills;
+    for (int i = 0; i < 20; i++) {
+        const auto f0 = Clock::now();
+        Paint(first);
+        XSync(g_dpy, False);
+        fills.push_back(Ms(Clock::now() - f0));
+    }
+    std::this_thread::sleep_for(period);
+
+    // Fixed seed: the same phases every run.
+    std::minstd_rand random(18);
+    std::uniform_int_distribution<long> phase(0, (long)std::chrono::microseconds(period).count());
+    std::vector<double> latencies;
+    unsigned long reads = 0;
+    int missed = 0;
+    for (int i = 0; i < changes; i++) {
+        const unsigned long colour = kColours[(std::size_t)i % kColours.size()];
+        std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
+        const auto t0 = Clock::now();
+        Paint(colour);
+        bool shown = false;
+        auto t1 = t0;
+        while (!shown && t1 - t0 < timeout) {
+            if (gap.count() && t1 != t0) std::this_thread::sleep_for(gap);
+            shown = Shows(win, bx, by, colour);
+            reads++;
+            t1 = Clock::now();
+        }
+        if (!shown) missed++;
+        latencies.push_back(Ms(t1 - t0));
+    }
+
+    const double median = Percentile(latencies, 0.5);
+    state.SetIterationTime(median / 1000.0);
+    state.counters["median_ms"] = median;
+    state.counters["p90_ms"] = Percentile(latencies, 0.9);
+    state.counters["max_ms"] = *std::max_element(latencies.begin(), latencies.end());
+    state.counters["min_ms"] = *std::min_element(latencies.begin(), latencies.end());
+    state.counters["poll_us"] = Percentile(polls, 0.5);
+    state.counters["fill_ms"] = Percentile(fills, 0.5);
+    state.counters["reads"] = (double)reads / changes;
+    state.counters["changes"] = changes;
+    state.counters["missed"] = missed;
+    state.counters["x_errors"] = g_errors - errors;
+    return true;
+}
+
+void Latency(benchmark::State &state, int w, int h, int angle, int skip)
+{
     for (auto _ : state) {
         Mirror m(w, h, angle, skip, {});
         if (!m.why.empty()) {
             state.SkipWithError(m.why.c_str());
             return;
         }
-        const int errors = g_errors;
-        const int bx = w / 2 - kBlock / 2, by = h / 2 - kBlock / 2;
-        // The first picture, before anything is timed: a colour of its own,
-        // neither the mirror's black clear nor one of the changes'.
-        const unsigned long first = 0x808080;
-        Paint(first);
-        const auto settle = Clock::now() + std::chrono::seconds(10);
-        while (!Shows(m.window, bx, by, first) && Clock::now() < settle)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!Shows(m.window, bx, by, first)) {
-            state.SkipWithError("the mirror never showed the source");
+        // A pause of Skip ticks, and at least one tick, between frames.
+        if (!Measure(state, m.window, w, h, std::chrono::milliseconds(20 * std::max(skip, 1))))
             return;
-        }
-        std::vector<double> polls;
-        for (int i = 0; i < 200; i++) {
-            const auto p0 = Clock::now();
-            Shows(m.window, bx, by, first);
-            polls.push_back(Ms(Clock::now() - p0) * 1000.0);
-        }
-
-        // The repaint's own cost in the server, its round trip included.
-        std::vector<double> fills;
-        for (int i = 0; i < 20; i++) {
-            const auto f0 = Clock::now();
-            Paint(first);
-            XSync(g_dpy, False);
-            fills.push_back(Ms(Clock::now() - f0));
-        }
-        std::this_thread::sleep_for(period);
-
-        // Fixed seed: the same phases every run.
-        std::minstd_rand random(18);
-        std::uniform_int_distribution<long> phase(0, (long)std::chrono::microseconds(period).count());
-        std::vector<double> latencies;
-        unsigned long reads = 0;
-        int missed = 0;
-        for (int i = 0; i < changes; i++) {
-            const unsigned long colour = kColours[(std::size_t)i % kColours.size()];
-            std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
-            const auto t0 = Clock::now();
-            Paint(colour);
-            bool shown = false;
-            auto t1 = t0;
-            while (!shown && t1 - t0 < timeout) {
-                if (gap.count() && t1 != t0) std::this_thread::sleep_for(gap);
-                shown = Shows(m.window, bx, by, colour);
-                reads++;
-                t1 = Clock::now();
-            }
-            if (!shown) missed++;
-            latencies.push_back(Ms(t1 - t0));
-        }
         m.Close();
-
-        const double median = Percentile(latencies, 0.5);
-        state.SetIterationTime(median / 1000.0);
-        state.counters["median_ms"] = median;
-        state.counters["p90_ms"] = Percentile(latencies, 0.9);
-        state.counters["max_ms"] = *std::max_element(latencies.begin(), latencies.end());
-        state.counters["min_ms"] = *std::min_element(latencies.begin(), latencies.end());
-        state.counters["poll_us"] = Percentile(polls, 0.5);
-        state.counters["fill_ms"] = Percentile(fills, 0.5);
-        state.counters["reads"] = (double)reads / changes;
-        state.counters["changes"] = changes;
-        state.counters["missed"] = missed;
-        state.counters["x_errors"] = g_errors - errors;
         const auto frame = g_frameMs.find(Tag(w, h, angle));
         if (skip == 0 && frame != g_frameMs.end()) {
             // The goal at Skip 0: within one frame's drawing time plus 5 ms.
@@ -351,11 +366,86 @@ void Latency(benchmark::State &state, int w, int h, int angle, int skip)
     }
 }
 
+// The yardstick: a client of the bench's own that waits for the source's
+// damage and copies the centre of the window's own pixmap (XCopyArea, no
+// scaling) into a w x h window beside it at once, on a connection and
+// thread of its own.
+// What is left of its latency is the server's and the scheduler's.
+void BareCopy(benchmark::State &state, int w, int h)
+{
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        state.SkipWithError("no display for the copier");
+        return;
+    }
+    int damageEvent = 0, damageError = 0;
+    if (!XDamageQueryExtension(dpy, &damageEvent, &damageError)) {
+        XCloseDisplay(dpy);
+        state.SkipWithError("no Damage");
+        return;
+    }
+    const int screen = DefaultScreen(dpy);
+    XSetWindowAttributes a{};
+    a.background_pixel = BlackPixel(dpy, screen);
+    a.event_mask = StructureNotifyMask;
+    const ::Window win = XCreateWindow(dpy, RootWindow(dpy, screen), kMirrorX, 0, (unsigned)w,
+                                       (unsigned)h, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWBackPixel | CWEventMask, &a);
+    XStoreName(dpy, win, "qm-latency-bare");
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = kMirrorX;
+    XSetWMNormalHints(dpy, win, &hints);
+    XMapWindow(dpy, win);
+    // Read as quadmirror reads it: the window's own pixmap, redirected.
+    XCompositeRedirectWindow(dpy, g_source, CompositeRedirectAutomatic);
+    const Pixmap pixmap = XCompositeNameWindowPixmap(dpy, g_source);
+    const Damage damage = XDamageCreate(dpy, g_source, XDamageReportNonEmpty);
+    GC gc = XCreateGC(dpy, win, 0, nullptr);
+    XSync(dpy, False);
+    const Atom stop = XInternAtom(dpy, "QM_LATENCY_STOP", False);
+    std::thread copier([&] {
+        for (;;) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            if (e.type == ClientMessage && e.xclient.message_type == stop) return;
+            if (e.type != damageEvent + XDamageNotify) continue;
+            XDamageSubtract(dpy, damage, None, None);
+            XCopyArea(dpy, pixmap, win, gc, (kSourceW - w) / 2, (kSourceH - h) / 2,
+                      (unsigned)w, (unsigned)h, 0, 0);
+            XFlush(dpy);
+        }
+    });
+    for (int i = 0; i < 100; i++) {
+        XWindowAttributes wa{};
+        if (XGetWindowAttributes(g_poll, win, &wa) && wa.map_state == IsViewable) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (auto _ : state) Measure(state, win, w, h, std::chrono::milliseconds(20));
+
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = win;
+    e.xclient.message_type = stop;
+    e.xclient.format = 32;
+    XSendEvent(g_dpy, win, False, NoEventMask, &e);
+    XFlush(g_dpy);
+    copier.join();
+    XFreeGC(dpy, gc);
+    XDamageDestroy(dpy, damage);
+    XFreePixmap(dpy, pixmap);
+    XCompositeUnredirectWindow(dpy, g_source, CompositeRedirectAutomatic);
+    XDestroyWindow(dpy, win);
+    XCloseDisplay(dpy);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
+    // The copier's connection lives on a thread of its own.
+    XInitThreads();
     const char *qm = std::getenv("QUADMIRROR");
 #ifdef QUADMIRROR_PATH
     g_quadmirror = qm ? qm : QUADMIRROR_PATH;
@@ -389,7 +479,13 @@ int main(int argc, char **argv)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     const int sizes[2][2] = {{640, 480}, {1920, 1080}};
-    for (const auto &size : sizes)
+    for (const auto &size : sizes) {
+        benchmark::RegisterBenchmark(
+            ("BareCopy/" + std::to_string(size[0]) + "x" + std::to_string(size[1])).c_str(),
+            BareCopy, size[0], size[1])
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
         for (int angle : {0, 45}) {
             const std::string tag = Tag(size[0], size[1], angle);
             benchmark::RegisterBenchmark(("FrameTime/" + tag).c_str(), FrameTime, size[0],
@@ -405,6 +501,7 @@ int main(int argc, char **argv)
                     ->Iterations(1)
                     ->Unit(benchmark::kMillisecond);
         }
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     XFreeGC(g_dpy, g_gc);
