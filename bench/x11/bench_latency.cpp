@@ -154,7 +154,7 @@ struct Mirror {
         qmtest::Env env = g_session->ClientEnv();
         env.set.insert(env.set.end(), extra.set.begin(), extra.set.end());
         // Shortens the start-up pause where the program knows it.
-        env.set.push_back({"QUADMIRROR_TEST_PAUSE", "300"});
+        env.set.push_back({"QUADMIRROR_TEST_PAUSE", "1500"});
         child = std::make_unique<qmtest::Child>(
             std::vector<std::string>{g_quadmirror, std::to_string(w), std::to_string(h),
                                      std::to_string(angle), std::to_string(skip)},
