@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +70,7 @@ Display *g_dpy = nullptr;   // paints the source, moves and closes the mirror
 Display *g_poll = nullptr;  // reads the mirror back, nothing else
 ::Window g_source = 0;
 GC g_gc = nullptr;
-int g_errors = 0;
+std::atomic<int> g_errors{0};  // the copier's thread may meet one too
 std::map<std::string, double> g_frameMs;  // by size and angle
 
 int OnError(Display *, XErrorEvent *)
