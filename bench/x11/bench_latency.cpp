@@ -20,9 +20,8 @@
 // Skip 0), for one frame's drawing time in the same run; the Skip 0 latency
 // cases that follow report it as frame_ms.
 //
-// Build: bench_latency from this file with tests/x11/process.cpp and
-// tests/x11/xsession.cpp (tests/x11 on the include path), linked with Xlib,
-// Xcomposite, Xdamage, threads and Google Benchmark.
+// Build: bench_latency from this file and the X test kit (qmxtestkit),
+// linked with Xlib, Xcomposite, Xdamage and Google Benchmark.
 // Run:   bench_latency [--benchmark_filter=...]   (QM_LATENCY_CHANGES=200
 //        changes a case, QM_BENCH_SECONDS=3 per FrameTime case,
 //        QUADMIRROR=path/to/quadmirror when it is not beside bench_latency)
