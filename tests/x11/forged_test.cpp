@@ -98,5 +98,38 @@ TEST(ForgedInputTest, AClientListOfBogusIdsHoldsNothingUp)
     EXPECT_TRUE(run.Process().WaitExit(Seconds(15))) << "the close request waited";
 }
 
+// A flood of real input while the program sits in a long pause: the queue
+// it keeps stays bounded, dropping the oldest input (counted), and the
+// close request still ends it.
+TEST(ForgedInputTest, AFloodOfInputIsBoundedAndTheCloseStillArrives)
+{
+    QM_REQUIRE_X_TOOLS();
+    XSession session(ServerOptions{});
+    ASSERT_TRUE(session.Ok()) << session.Why();
+    XTools x(session);
+    session.Start({"xev", "-geometry", "240x180+40+60"});
+    const std::optional<WindowId> source = x.FindWindow("Event Tester");
+    ASSERT_TRUE(source);
+    // Two seconds between turns: the pool of 64 fills at once.
+    MirrorRun run(session, {"200", "150", "0", "100"}, Env{{{"QUADMIRROR_STATS", "frame"}}, {}});
+    std::string why;
+    ASSERT_TRUE(run.Begin(*source, &why)) << why;
+    ASSERT_TRUE(x.Activate(run.Window()));
+    Forger forger(session.Display());
+    ASSERT_TRUE(forger.Ok());
+    ASSERT_TRUE(forger.Flood('x', 20000));
+    const auto dropped = [&] {
+        const std::string err = run.Process().Err();
+        const std::size_t at = err.rfind(" dropped ");
+        return at == std::string::npos ? 0L : std::atol(err.c_str() + at + 9);
+    };
+    EXPECT_TRUE(Eventually(Seconds(30), [&] { return dropped() > 0; }))
+        << run.Process().Err().substr(0, 400);
+    ::kill(run.Process().Pid(), SIGTERM);
+    const std::optional<int> code = run.Process().WaitExit(Seconds(30));
+    ASSERT_TRUE(code) << "the close request was lost";
+    EXPECT_EQ(*code, 0);
+}
+
 }  // namespace
 }  // namespace qmtest
