@@ -64,6 +64,12 @@ void Desk::Map(unsigned long window, bool mapped)
     XSync(D(dpy_), False);
 }
 
+void Desk::Destroy(unsigned long window)
+{
+    XDestroyWindow(D(dpy_), window);
+    XSync(D(dpy_), False);
+}
+
 void Desk::Sync() { XSync(D(dpy_), False); }
 
 }  // namespace qmbench

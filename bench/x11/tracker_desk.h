@@ -24,6 +24,7 @@ public:
     std::vector<unsigned long> Open(int n);
     void SetClientList(const std::vector<unsigned long> &ids);
     void Map(unsigned long window, bool mapped);
+    void Destroy(unsigned long window);
     void Sync();
 
 private:

@@ -84,6 +84,7 @@ WindowRecord &Tracker::Add(XWin xwin)
     WindowRecord &r = *record;
     r.xwin = xwin;
     r.mapped = ++mapCount_;
+    r.turnMade = turn_;
     r.dirty = anyDirty_ = true;
     r.window.WScreen = &screen_;
     r.window.RPort = &r.rport;
@@ -124,6 +125,32 @@ void Tracker::Drop(WindowRecord &r)
     if (intuition_.ActiveWindow == &r.window) intuition_.ActiveWindow = nullptr;
     focusStale_ = true;
     linkStale_ = true;
+    r.turnClosed = turn_;
+    if (!r.own) closedHeld_++;
+}
+
+// The program takes its pointers only from the list and the active
+// window, and holds one across a pause only as its source, which it
+// checks against the list after every pause.  So a record made and closed
+// within one turn was never seen, and one closed earlier is out of reach
+// once the program has had a whole turn after the one it saw it closed
+// in.  Ours are kept: the program closes them itself.
+void Tracker::Reclaim()
+{
+    if (closedHeld_ == 0) return;
+    const uint64_t turn = turn_;
+    std::erase_if(records_, [&](const std::unique_ptr<WindowRecord> &r) {
+        const bool spent = !r->own && r->closed &&
+                           (r->turnClosed == r->turnMade || r->turnClosed + 2 <= turn);
+        if (spent) closedHeld_--;
+        return spent;
+    });
+}
+
+void Tracker::TurnEnded()
+{
+    turn_++;
+    Reclaim();
 }
 
 void Tracker::Retire(WindowRecord &r)
@@ -320,6 +347,7 @@ void Tracker::Settle(const std::function<void(WindowRecord &)> &resized)
     }
     if (linkStale_) Relink();
     if (focusStale_) FindActive();
+    Reclaim();
 }
 
 }  // namespace qmx
