@@ -39,7 +39,11 @@ void Apply(WindowRecord &r, const ClientInfo &info)
 }  // namespace
 
 Tracker::Tracker(Conn &conn, Screen &screen, IntuitionBase &intuition, BitMap &screenBitmap)
-    : conn_(conn), screen_(screen), intuition_(intuition), screenBitmap_(screenBitmap)
+    : conn_(conn),
+      screen_(screen),
+      intuition_(intuition),
+      screenBitmap_(screenBitmap),
+      bare_(conn)
 {}
 
 void Tracker::Start()
@@ -180,27 +184,41 @@ void Tracker::Home(WindowRecord &r, XWin topLevel)
 void Tracker::Rescan()
 {
     listStale_ = false;
-    const std::vector<XWin> clients = ListClients(conn_);
-    const std::unordered_set<XWin> listed(clients.begin(), clients.end());
+    std::vector<Listed> clients;
+    if (std::optional<std::vector<XWin>> managed = ManagedClients(conn_)) {
+        bare_.Reset();
+        clients.reserve(managed->size());
+        for (XWin c : *managed) clients.push_back({c, 0});
+    } else {
+        clients = bare_.List();
+    }
+    std::unordered_set<XWin> listed;
+    listed.reserve(clients.size());
+    for (const Listed &c : clients) listed.insert(c.client);
     std::erase_if(rejected_, [&](XWin w) { return !listed.count(w); });
-    // Where the new ones live, from the windows not known to hold a client:
-    // an id found nowhere there is no top-level client window.
+    // Where the manager's new ones live, from the windows not known to
+    // hold a client: an id found nowhere there is no top-level client
+    // window.  Without a manager the list knows.
     std::unordered_map<XWin, XWin> homes;
     bool homesRead = false;
-    for (XWin c : clients) {
-        if (c == conn_.Root() || Live(c) || rejected_.count(c)) continue;
-        if (!homesRead) {
-            homes = Homes(conn_, [&](XWin w) { return frames_.count(w) != 0; });
-            homesRead = true;
+    for (const Listed &c : clients) {
+        if (c.client == conn_.Root() || Live(c.client) || rejected_.count(c.client)) continue;
+        XWin home = c.home;
+        if (!home) {
+            if (!homesRead) {
+                homes = Homes(conn_, [&](XWin w) { return frames_.count(w) != 0; });
+                homesRead = true;
+            }
+            const auto found = homes.find(c.client);
+            if (found == homes.end()) {
+                rejected_.insert(c.client);
+                continue;
+            }
+            home = found->second;
         }
-        const auto home = homes.find(c);
-        if (home == homes.end()) {
-            rejected_.insert(c);
-            continue;
-        }
-        WindowRecord &r = Add(c);
-        WatchClient(conn_, c);
-        Home(r, home->second);
+        WindowRecord &r = Add(c.client);
+        WatchClient(conn_, c.client);
+        Home(r, home);
     }
     // Windows of ours stay listed from opening to closing, whatever the
     // window manager's list says meanwhile.
@@ -264,6 +282,7 @@ void Tracker::OnEvent(const Event &e)
         stale(ByFrame(e.window));
         break;
     case EventKind::Map:
+        bare_.Touch(e.window);
         if (WindowRecord *r = Live(e.window)) {
             r->mapped = ++mapCount_;
             stale(r);
@@ -273,6 +292,7 @@ void Tracker::OnEvent(const Event &e)
         break;
     case EventKind::Unmap:
     case EventKind::Reparent:
+        bare_.Touch(e.window);
         if (WindowRecord *r = Live(e.window)) {
             Home(*r, TopLevelOf(conn_, r->xwin));
             stale(r);
@@ -280,6 +300,7 @@ void Tracker::OnEvent(const Event &e)
         listStale_ = true;
         break;
     case EventKind::Destroy:
+        bare_.Touch(e.window);
         // One of ours stays open until the program closes it.
         if (WindowRecord *r = Live(e.window); r && !r->own) Drop(*r);
         frames_.erase(e.window);
@@ -293,6 +314,7 @@ void Tracker::OnEvent(const Event &e)
         } else if (e.prop == Prop::Name || e.prop == Prop::FrameExtents) {
             stale(Live(e.window));
         } else if (e.prop == Prop::WmState) {
+            bare_.Touch(e.window);
             listStale_ = true;
         }
         break;

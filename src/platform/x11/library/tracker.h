@@ -11,6 +11,7 @@
 
 #include "platform/x11/library/records.h"
 #include "platform/x11/connection/events.h"
+#include "platform/x11/windows/bare_list.h"
 
 namespace qmx {
 
@@ -72,6 +73,7 @@ private:
     std::vector<std::unique_ptr<WindowRecord>> records_;
     std::unordered_map<XWin, WindowRecord *> live_;
     std::unordered_map<XWin, XWin> frames_;  // frame -> client
+    BareList bare_;
     // Ids of the client list that named no top-level client window when
     // looked for: not looked for again until an event names them.
     std::unordered_set<XWin> rejected_;
