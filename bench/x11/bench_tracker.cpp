@@ -31,7 +31,7 @@ namespace {
 
 struct World {
     std::unique_ptr<qmtest::XSession> session;
-    std::unique_ptr<qmbench::Desk> desk;
+    std::unique_ptr<qmtest::Desk> desk;
     std::unique_ptr<qmx::Conn> conn;
     struct Screen screen {};
     struct IntuitionBase intuition {};
@@ -58,7 +58,7 @@ std::unique_ptr<World> MakeWorld(int windows, bool manager = true)
     w->session = std::make_unique<qmtest::XSession>(qmtest::ServerOptions{1280, 800, true, false});
     if (!w->session->Ok()) return nullptr;
     setenv("DISPLAY", w->session->Display().c_str(), 1);
-    w->desk = std::make_unique<qmbench::Desk>(w->session->Display());
+    w->desk = std::make_unique<qmtest::Desk>(w->session->Display());
     if (!w->desk->Ok()) return nullptr;
     if (manager) w->desk->ActAsManager();
     w->windows = w->desk->Open(windows);
