@@ -66,8 +66,8 @@ TEST(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
                 MirrorToSource(45, source, m, mx + 0.5, my + 0.5, &sx, &sy);
                 const double qx = sx / (kSide / 2.0), qy = sy / (kSide / 2.0);
                 const double fx = qx - std::floor(qx), fy = qy - std::floor(qy);
-                if (qx < 0 || qy < 0 || qx >= 2 || qy >= 2 || fx < 0.25 || fx > 0.75 ||
-                    fy < 0.25 || fy > 0.75)
+                if (qx < 0 || qy < 0 || qx >= 2 || qy >= 2 || fx < 0.25 || fx > 0.75 || fy < 0.25 ||
+                    fy > 0.75)
                     continue;
                 const uint32_t want = colours[(int)qy * 2 + (int)qx];
                 const uint32_t got = shot.At(m.x + mx, m.y + my);

@@ -124,8 +124,9 @@ std::optional<WindowId> TestWindows::ShowQuadrants(const std::string &title, int
     const int depth = DefaultDepth(dpy, screen);
     XSetWindowAttributes a{};
     a.background_pixel = PixelFor(visual, 0, depth);
-    const ::Window window = XCreateWindow(dpy, RootWindow(dpy, screen), x, y, (unsigned)w,
-                                          (unsigned)h, 0, depth, InputOutput, visual, CWBackPixel, &a);
+    const ::Window window =
+        XCreateWindow(dpy, RootWindow(dpy, screen), x, y, (unsigned)w, (unsigned)h, 0, depth,
+                      InputOutput, visual, CWBackPixel, &a);
     XStoreName(dpy, window, title.c_str());
     const int hw = w / 2, hh = h / 2;
     const int xs[4] = {0, hw, 0, hw}, ys[4] = {0, 0, hh, hh};

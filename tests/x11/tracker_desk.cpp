@@ -33,7 +33,8 @@ void Desk::ActAsManager()
 void Desk::StopManaging()
 {
     Display *dpy = D(dpy_);
-    XDeleteProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False));
+    XDeleteProperty(dpy, DefaultRootWindow(dpy),
+                    XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False));
     XSync(dpy, False);
 }
 
@@ -42,9 +43,8 @@ unsigned long Desk::OpenOverride()
     Display *dpy = D(dpy_);
     XSetWindowAttributes attrs{};
     attrs.override_redirect = True;
-    const ::Window w = XCreateWindow(dpy, DefaultRootWindow(dpy), 10, 10, 50, 40, 0,
-                                     CopyFromParent, InputOutput, CopyFromParent,
-                                     CWOverrideRedirect, &attrs);
+    const ::Window w = XCreateWindow(dpy, DefaultRootWindow(dpy), 10, 10, 50, 40, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, CWOverrideRedirect, &attrs);
     XMapWindow(dpy, w);
     XSync(dpy, False);
     return w;

@@ -39,11 +39,7 @@ void Apply(WindowRecord &r, const ClientInfo &info)
 }  // namespace
 
 Tracker::Tracker(Conn &conn, Screen &screen, IntuitionBase &intuition, BitMap &screenBitmap)
-    : conn_(conn),
-      screen_(screen),
-      intuition_(intuition),
-      screenBitmap_(screenBitmap),
-      bare_(conn)
+    : conn_(conn), screen_(screen), intuition_(intuition), screenBitmap_(screenBitmap), bare_(conn)
 {}
 
 void Tracker::Start()
@@ -144,8 +140,8 @@ void Tracker::Reclaim()
     if (closedHeld_ == 0) return;
     const uint64_t turn = turn_;
     std::erase_if(records_, [&](const std::unique_ptr<WindowRecord> &r) {
-        const bool spent = !r->own && r->closed &&
-                           (r->turnClosed == r->turnMade || r->turnClosed + 2 <= turn);
+        const bool spent =
+            !r->own && r->closed && (r->turnClosed == r->turnMade || r->turnClosed + 2 <= turn);
         if (spent) closedHeld_--;
         return spent;
     });

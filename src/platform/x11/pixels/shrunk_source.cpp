@@ -123,8 +123,8 @@ struct ShrunkSource::Impl {
                           {0, XDoubleToFixed(1 / sy), XDoubleToFixed(reach.y)},
                           {0, 0, XDoubleToFixed(1)}}};
             XRenderSetPictureTransform(x.dpy, reader, &t);
-            XRenderComposite(x.dpy, PictOpSrc, reader, None, target, 0, 0, 0, 0, 0, 0,
-                             (unsigned)w, (unsigned)h);
+            XRenderComposite(x.dpy, PictOpSrc, reader, None, target, 0, 0, 0, 0, 0, 0, (unsigned)w,
+                             (unsigned)h);
             drawnFrom = from.drawable;
             drawnVersion = from.version;
             drawnReach = reach;

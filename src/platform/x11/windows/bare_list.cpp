@@ -1,5 +1,7 @@
 #include "platform/x11/windows/bare_list.h"
 
+#include <algorithm>
+
 #include "platform/x11/windows/top_levels.h"
 
 namespace qmx {
@@ -55,13 +57,14 @@ void BareList::Note(XWin home, XWin client)
 // under and the one it lies in now (itself, when it is one).
 void BareList::Look(XWin window)
 {
-    XWin candidates[3] = {0, 0, 0};
-    if (homes_.count(window)) candidates[0] = window;
-    if (auto it = clients_.find(window); it != clients_.end()) candidates[1] = it->second;
-    candidates[2] = TopLevelOf(conn_, window);
-    for (int i = 0; i < 3; i++) {
-        const XWin home = candidates[i];
-        if (!home || (i > 0 && (home == candidates[0] || (i > 1 && home == candidates[1]))))
+    std::vector<XWin> homes;
+    if (homes_.count(window)) homes.push_back(window);
+    if (auto it = clients_.find(window); it != clients_.end()) homes.push_back(it->second);
+    homes.push_back(TopLevelOf(conn_, window));
+    for (std::size_t i = 0; i < homes.size(); i++) {
+        const XWin home = homes[i];
+        if (!home ||
+            std::find(homes.begin(), homes.begin() + (long)i, home) != homes.begin() + (long)i)
             continue;
         const XWin client = ParentOf(conn_, home) == conn_.Root() ? ListedClient(conn_, home) : 0;
         if (client)

@@ -44,9 +44,9 @@ private:
     Conn &conn_;
     bool known_ = false;
     uint64_t next_ = 0;
-    std::unordered_map<XWin, Entry> homes_;      // root child -> its entry
-    std::unordered_map<XWin, XWin> clients_;     // client -> root child
-    std::map<uint64_t, XWin> order_;             // order -> root child
+    std::unordered_map<XWin, Entry> homes_;   // root child -> its entry
+    std::unordered_map<XWin, XWin> clients_;  // client -> root child
+    std::map<uint64_t, XWin> order_;          // order -> root child
     std::unordered_set<XWin> touched_;
 };
 
