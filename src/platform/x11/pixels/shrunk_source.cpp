@@ -59,33 +59,93 @@ struct ShrunkSource::Impl {
 
     void FreeReader()
     {
-        if (reader) XRenderFreePicture(conn.X().dpy, reader);
+        XState &x = conn.X();
+        if (reader) XRenderFreePicture(x.dpy, reader);
+        if (rowsGc) XFreeGC(x.dpy, rowsGc);
+        if (rows) XFreePixmap(x.dpy, rows);
         reader = None;
-        readDrawable = 0;
+        rowsGc = nullptr;
+        rows = None;
+        readFrom = 0;
+        rowsSize = {};
     }
 
-    // A picture of the source drawable's own, so that the transform given
-    // here never meets the one a drawer gives the source's picture.
-    bool Reader(XWin drawable)
+    // The source drawable's depth and its format for RENDER.
+    bool Describe(XWin drawable)
     {
-        if (reader && readDrawable == drawable) return true;
-        FreeReader();
+        if (described == drawable) return true;
+        described = 0;
         XState &x = conn.X();
         ::Window root;
         int px, py;
-        unsigned int pw, ph, pb, depth;
+        unsigned int pw, ph, pb;
         if (!XGetGeometry(x.dpy, drawable, &root, &px, &py, &pw, &ph, &pb, &depth)) return false;
-        XRenderPictFormat *format =
-            depth == (unsigned)x.depth ? XRenderFindVisualFormat(x.dpy, x.visual)
-            : depth == 32              ? XRenderFindStandardFormat(x.dpy, PictStandardARGB32)
-                                       : nullptr;
+        format = depth == (unsigned)x.depth ? XRenderFindVisualFormat(x.dpy, x.visual)
+                 : depth == 32              ? XRenderFindStandardFormat(x.dpy, PictStandardARGB32)
+                                            : nullptr;
         if (!format) return false;
+        described = drawable;
+        return true;
+    }
+
+    // A picture of its own, so that the transform given here never meets
+    // the one a drawer gives the source's picture.
+    void Reader(XWin drawable)
+    {
+        XState &x = conn.X();
         XRenderPictureAttributes attrs{};
         attrs.repeat = RepeatPad;
         reader = XRenderCreatePicture(x.dpy, drawable, format, CPRepeat, &attrs);
-        readDrawable = drawable;
         XRenderSetPictureFilter(x.dpy, reader, FilterBilinear, nullptr, 0);
-        return true;
+    }
+
+    // RENDER in the server cannot read a drawable of 2 GB or more at all:
+    // from one, the rows the target stands for are copied out first (as
+    // whole rows, nearest), and RENDER scales only across.
+    static bool BeyondRender(const SourceView &from)
+    {
+        return (long)from.width * from.height * 4 > 0x7FFFFFFFL;
+    }
+
+    void Draw(const SourceView &from, const Area &reach, int w, int h)
+    {
+        XState &x = conn.X();
+        const double sx = (double)w / reach.w, sy = (double)h / reach.h;
+        if (!BeyondRender(from)) {
+            if (readFrom != from.drawable || rows) {
+                FreeReader();
+                Reader(from.drawable);
+                readFrom = from.drawable;
+            }
+            // RENDER maps pixel centres to positions: the target's
+            // continuous coordinates scaled back onto the area reached.
+            XTransform t{{{XDoubleToFixed(1 / sx), 0, XDoubleToFixed(reach.x)},
+                          {0, XDoubleToFixed(1 / sy), XDoubleToFixed(reach.y)},
+                          {0, 0, XDoubleToFixed(1)}}};
+            XRenderSetPictureTransform(x.dpy, reader, &t);
+        } else {
+            if (!rows || rowsSize.w != reach.w || rowsSize.h != h || readFrom != from.drawable) {
+                FreeReader();
+                rows = XCreatePixmap(x.dpy, x.root, (unsigned)reach.w, (unsigned)h, depth);
+                rowsGc = XCreateGC(x.dpy, rows, 0, nullptr);
+                XSetGraphicsExposures(x.dpy, rowsGc, False);
+                Reader(rows);
+                readFrom = from.drawable;
+                rowsSize = {0, 0, reach.w, h};
+            }
+            for (int j = 0; j < h; j++) {
+                const int y =
+                    std::clamp(reach.y + (int)((j + 0.5) / sy), reach.y, reach.y + reach.h - 1);
+                XCopyArea(x.dpy, from.drawable, rows, rowsGc, reach.x, y, (unsigned)reach.w, 1, 0,
+                          j);
+            }
+            XTransform t{{{XDoubleToFixed(1 / sx), 0, 0},
+                          {0, XDoubleToFixed(1), 0},
+                          {0, 0, XDoubleToFixed(1)}}};
+            XRenderSetPictureTransform(x.dpy, reader, &t);
+        }
+        XRenderComposite(x.dpy, PictOpSrc, reader, None, target, 0, 0, 0, 0, 0, 0, (unsigned)w,
+                         (unsigned)h);
     }
 
     void Target(int w, int h)
@@ -106,29 +166,23 @@ struct ShrunkSource::Impl {
     {
         const Area reach = Reached(v, count, from.width, from.height);
         if ((long)reach.w * reach.h <= kMostPixels) {
-            // Small again: the server's copy goes as soon as it is not needed.
+            // Small again: what is kept here (and the source pixmap the
+            // reader holds in the server) goes at once.
             if (pixmap) FreeTarget();
+            if (reader) FreeReader();
             return from;
         }
         const int side = std::clamp(std::max(width, height), 1, kMostSide);
         const int w = std::min(reach.w, side), h = std::min(reach.h, side);
-        if (!Reader(from.drawable)) return from;
+        if (!Describe(from.drawable)) return from;
         Target(w, h);
-        const double sx = (double)w / reach.w, sy = (double)h / reach.h;
         if (from.drawable != drawnFrom || from.version != drawnVersion || !(reach == drawnReach)) {
-            XState &x = conn.X();
-            // RENDER maps pixel centres to positions: the target's
-            // continuous coordinates scaled back onto the area reached.
-            XTransform t{{{XDoubleToFixed(1 / sx), 0, XDoubleToFixed(reach.x)},
-                          {0, XDoubleToFixed(1 / sy), XDoubleToFixed(reach.y)},
-                          {0, 0, XDoubleToFixed(1)}}};
-            XRenderSetPictureTransform(x.dpy, reader, &t);
-            XRenderComposite(x.dpy, PictOpSrc, reader, None, target, 0, 0, 0, 0, 0, 0, (unsigned)w,
-                             (unsigned)h);
+            Draw(from, reach, w, h);
             drawnFrom = from.drawable;
             drawnVersion = from.version;
             drawnReach = reach;
         }
+        const double sx = (double)w / reach.w, sy = (double)h / reach.h;
         for (std::size_t i = 0; i < count; i++) {
             v[i].s = (float)((v[i].s - reach.x) * sx);
             v[i].t = (float)((v[i].t - reach.y) * sy);
@@ -144,8 +198,14 @@ struct ShrunkSource::Impl {
     }
 
     Conn &conn;
+    XWin described = 0;
+    unsigned int depth = 0;
+    XRenderPictFormat *format = nullptr;
     ::Picture reader = None;
-    XWin readDrawable = 0;
+    XWin readFrom = 0;  // the source the reader serves
+    ::Pixmap rows = None;
+    GC rowsGc = nullptr;
+    Area rowsSize;
     ::Pixmap pixmap = None;
     ::Picture target = None;
     Area size;
