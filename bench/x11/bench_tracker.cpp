@@ -4,9 +4,16 @@
 //                      each time, as a churning writer makes them) beside
 //                      the real windows, written and settled
 //   MapAmong/N         one window of N unmapped and mapped again, settled
-// Each iteration is one write or one unmap-and-map, from the request to the
-// tracker's list being true again.
+//   MapAmongBare/N     the same without a window manager, where the list is
+//                      the viewable top-level windows themselves
+//   Churn/N            N windows opened and closed in turn without a window
+//                      manager, each settled with a turn of the program
+//                      between: heap_kb is what the records kept then
+// Each iteration of the first three is one write or one unmap-and-map, from
+// the request to the tracker's list being true again.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdlib>
 #include <memory>
@@ -24,7 +31,7 @@ namespace {
 
 struct World {
     std::unique_ptr<qmtest::XSession> session;
-    std::unique_ptr<qmbench::Desk> desk;
+    std::unique_ptr<qmtest::Desk> desk;
     std::unique_ptr<qmx::Conn> conn;
     struct Screen screen {};
     struct IntuitionBase intuition {};
@@ -45,17 +52,17 @@ struct World {
     }
 };
 
-std::unique_ptr<World> MakeWorld(int windows)
+std::unique_ptr<World> MakeWorld(int windows, bool manager = true)
 {
     auto w = std::make_unique<World>();
     w->session = std::make_unique<qmtest::XSession>(qmtest::ServerOptions{1280, 800, true, false});
     if (!w->session->Ok()) return nullptr;
     setenv("DISPLAY", w->session->Display().c_str(), 1);
-    w->desk = std::make_unique<qmbench::Desk>(w->session->Display());
+    w->desk = std::make_unique<qmtest::Desk>(w->session->Display());
     if (!w->desk->Ok()) return nullptr;
-    w->desk->ActAsManager();
+    if (manager) w->desk->ActAsManager();
     w->windows = w->desk->Open(windows);
-    w->desk->SetClientList(w->windows);
+    if (manager) w->desk->SetClientList(w->windows);
     std::string why;
     w->conn = qmx::Conn::Open(&why);
     if (!w->conn) return nullptr;
@@ -98,6 +105,47 @@ void MapAmong(benchmark::State &state)
     }
 }
 BENCHMARK(MapAmong)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void MapAmongBare(benchmark::State &state)
+{
+    auto w = MakeWorld((int)state.range(0), false);
+    if (!w) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    const unsigned long blinking = w->windows.back();
+    for (auto _ : state) {
+        w->desk->Map(blinking, false);
+        w->Settle();
+        w->desk->Map(blinking, true);
+        w->Settle();
+    }
+}
+BENCHMARK(MapAmongBare)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Churn(benchmark::State &state)
+{
+    auto w = MakeWorld(10, false);
+    if (!w) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    double grown = 0;
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        for (long i = 0; i < state.range(0); i++) {
+            const unsigned long window = w->desk->Open(1)[0];
+            w->Settle();
+            w->tracker->TurnEnded();
+            w->desk->Destroy(window);
+            w->Settle();
+            w->tracker->TurnEnded();
+        }
+        grown = ((double)mallinfo2().uordblks - (double)before) / 1024;
+    }
+    state.counters["heap_kb"] = grown;
+}
+BENCHMARK(Churn)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

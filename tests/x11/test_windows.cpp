@@ -114,6 +114,37 @@ std::optional<WindowId> TestWindows::Show(const std::string &title, int x, int y
     return std::nullopt;
 }
 
+std::optional<WindowId> TestWindows::ShowQuadrants(const std::string &title, int x, int y, int w,
+                                                   int h, const uint32_t (&colours)[4])
+{
+    Display *dpy = D(dpy_);
+    if (!dpy || w < 2 || h < 2) return std::nullopt;
+    const int screen = DefaultScreen(dpy);
+    Visual *visual = DefaultVisual(dpy, screen);
+    const int depth = DefaultDepth(dpy, screen);
+    XSetWindowAttributes a{};
+    a.background_pixel = PixelFor(visual, 0, depth);
+    const ::Window window =
+        XCreateWindow(dpy, RootWindow(dpy, screen), x, y, (unsigned)w, (unsigned)h, 0, depth,
+                      InputOutput, visual, CWBackPixel, &a);
+    XStoreName(dpy, window, title.c_str());
+    const int hw = w / 2, hh = h / 2;
+    const int xs[4] = {0, hw, 0, hw}, ys[4] = {0, 0, hh, hh};
+    for (int i = 0; i < 4; i++) {
+        const ::Window part = XCreateSimpleWindow(
+            dpy, window, xs[i], ys[i], (unsigned)(i % 2 ? w - hw : hw),
+            (unsigned)(i / 2 ? h - hh : hh), 0, 0, PixelFor(visual, colours[i], depth));
+        XMapWindow(dpy, part);
+    }
+    XMapWindow(dpy, window);
+    const bool shown = Eventually(Seconds(20), [&] {
+        XWindowAttributes now;
+        return XGetWindowAttributes(dpy, window, &now) && now.map_state == IsViewable;
+    });
+    if (!shown) return std::nullopt;
+    return (WindowId)window;
+}
+
 int TestWindows::Depth(WindowId window) const
 {
     XWindowAttributes a;

@@ -28,6 +28,13 @@ public:
     // window did not become viewable.
     std::optional<WindowId> Show(const std::string &title, int x, int y, const Picture &picture,
                                  int depth = 24, int border = 0);
+    // A window of any size up to the server's limit (larger than the
+    // screen too) in four quadrants of the colours given, top left, top
+    // right, bottom left, bottom right: children with a background pixel
+    // each, so that this process holds none of its pixels.  At (x, y)
+    // where no window manager moves it.
+    std::optional<WindowId> ShowQuadrants(const std::string &title, int x, int y, int w, int h,
+                                          const uint32_t (&colours)[4]);
     // The window's depth as the server has it; 0 when it is gone.
     int Depth(WindowId window) const;
 

@@ -61,6 +61,7 @@ struct Library *ExecIFace::OpenLibrary(CONST_STRPTR name, uint32 version)
     if (k.needsDisplay && !(p.conn && p.drawer)) return nullptr;
     if (k.library == &p.intuition.LibNode) {
         // The focus as it is now, whatever the events said so far.
+        p.tracker->TurnEnded();
         p.Pump();
     }
     return k.library;

@@ -126,7 +126,7 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     }
     qmx::CompositeJob job;
     job.window = w->xwin;
-    job.source = from;
+    job.source = p.shrunk->Fit(from, p.vertices.data(), count, inner.w, inner.h);
     job.width = inner.w;
     job.height = inner.h;
     job.vertices = p.vertices.data();

@@ -57,6 +57,7 @@ Platform::Platform(std::unique_ptr<Conn> c) : conn(std::move(c))
     // QUADMIRROR_DAMAGE=0 takes every source as changed (for measuring).
     const char *damage = std::getenv("QUADMIRROR_DAMAGE");
     sources = std::make_unique<SourceReader>(*conn, !(damage && std::strcmp(damage, "0") == 0));
+    shrunk = std::make_unique<ShrunkSource>(*conn);
     std::unique_ptr<Drawer> inner = MakeDrawer(*conn, path ? path : "");
     if (inner) {
         auto unchanged = std::make_unique<UnchangedFrames>(std::move(inner));
@@ -81,6 +82,7 @@ Platform::~Platform()
     }
     frames = nullptr;
     drawer.reset();
+    shrunk.reset();
     sources.reset();
     tracker.reset();
 }

@@ -15,6 +15,7 @@
 #include "platform/x11/library/tracker.h"
 #include "platform/x11/pixels/drawer.h"
 #include "platform/x11/input/injector.h"
+#include "platform/x11/pixels/shrunk_source.h"
 #include "platform/x11/pixels/source.h"
 #include "platform/x11/pixels/unchanged.h"
 #include "platform/x11/windows/pick_grab.h"
@@ -74,6 +75,7 @@ struct Platform {
     MessagePool pool{nullptr};
     std::unique_ptr<Tracker> tracker;
     std::unique_ptr<SourceReader> sources;
+    std::unique_ptr<ShrunkSource> shrunk;
     std::unique_ptr<Drawer> drawer;
     std::unique_ptr<Injector> injector;
     bool closeAsked = false;                  // a signal's close request went to the program

@@ -144,6 +144,7 @@ void Platform::Wait(int32 ticks)
         }
         return;
     }
+    tracker->TurnEnded();
     if (ticks <= 0) {
         WaitForChange();
         return;

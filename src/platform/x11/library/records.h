@@ -46,6 +46,8 @@ struct WindowRecord {
     bool gimmeZeroZero = false;
     uint32 idcmp = 0;
     uint64_t mapped = 0;             // the later mapped, the higher
+    uint64_t turnMade = 0;           // the program's turn it was made in
+    uint64_t turnClosed = 0;         // and closed in
     std::string name;                // another program's window: its title
     std::string shownTitle;          // one of ours: the title the server has
     Edges frame;                     // as last read, before clamping

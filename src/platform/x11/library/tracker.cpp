@@ -39,7 +39,7 @@ void Apply(WindowRecord &r, const ClientInfo &info)
 }  // namespace
 
 Tracker::Tracker(Conn &conn, Screen &screen, IntuitionBase &intuition, BitMap &screenBitmap)
-    : conn_(conn), screen_(screen), intuition_(intuition), screenBitmap_(screenBitmap)
+    : conn_(conn), screen_(screen), intuition_(intuition), screenBitmap_(screenBitmap), bare_(conn)
 {}
 
 void Tracker::Start()
@@ -84,6 +84,7 @@ WindowRecord &Tracker::Add(XWin xwin)
     WindowRecord &r = *record;
     r.xwin = xwin;
     r.mapped = ++mapCount_;
+    r.turnMade = turn_;
     r.dirty = anyDirty_ = true;
     r.window.WScreen = &screen_;
     r.window.RPort = &r.rport;
@@ -124,6 +125,32 @@ void Tracker::Drop(WindowRecord &r)
     if (intuition_.ActiveWindow == &r.window) intuition_.ActiveWindow = nullptr;
     focusStale_ = true;
     linkStale_ = true;
+    r.turnClosed = turn_;
+    if (!r.own) closedHeld_++;
+}
+
+// The program takes its pointers only from the list and the active
+// window, and holds one across a pause only as its source, which it
+// checks against the list after every pause.  So a record made and closed
+// within one turn was never seen, and one closed earlier is out of reach
+// once the program has had a whole turn after the one it saw it closed
+// in.  Ours are kept: the program closes them itself.
+void Tracker::Reclaim()
+{
+    if (closedHeld_ == 0) return;
+    const uint64_t turn = turn_;
+    std::erase_if(records_, [&](const std::unique_ptr<WindowRecord> &r) {
+        const bool spent =
+            !r->own && r->closed && (r->turnClosed == r->turnMade || r->turnClosed + 2 <= turn);
+        if (spent) closedHeld_--;
+        return spent;
+    });
+}
+
+void Tracker::TurnEnded()
+{
+    turn_++;
+    Reclaim();
 }
 
 void Tracker::Retire(WindowRecord &r)
@@ -153,27 +180,41 @@ void Tracker::Home(WindowRecord &r, XWin topLevel)
 void Tracker::Rescan()
 {
     listStale_ = false;
-    const std::vector<XWin> clients = ListClients(conn_);
-    const std::unordered_set<XWin> listed(clients.begin(), clients.end());
+    std::vector<Listed> clients;
+    if (std::optional<std::vector<XWin>> managed = ManagedClients(conn_)) {
+        bare_.Reset();
+        clients.reserve(managed->size());
+        for (XWin c : *managed) clients.push_back({c, 0});
+    } else {
+        clients = bare_.List();
+    }
+    std::unordered_set<XWin> listed;
+    listed.reserve(clients.size());
+    for (const Listed &c : clients) listed.insert(c.client);
     std::erase_if(rejected_, [&](XWin w) { return !listed.count(w); });
-    // Where the new ones live, from the windows not known to hold a client:
-    // an id found nowhere there is no top-level client window.
+    // Where the manager's new ones live, from the windows not known to
+    // hold a client: an id found nowhere there is no top-level client
+    // window.  Without a manager the list knows.
     std::unordered_map<XWin, XWin> homes;
     bool homesRead = false;
-    for (XWin c : clients) {
-        if (c == conn_.Root() || Live(c) || rejected_.count(c)) continue;
-        if (!homesRead) {
-            homes = Homes(conn_, [&](XWin w) { return frames_.count(w) != 0; });
-            homesRead = true;
+    for (const Listed &c : clients) {
+        if (c.client == conn_.Root() || Live(c.client) || rejected_.count(c.client)) continue;
+        XWin home = c.home;
+        if (!home) {
+            if (!homesRead) {
+                homes = Homes(conn_, [&](XWin w) { return frames_.count(w) != 0; });
+                homesRead = true;
+            }
+            const auto found = homes.find(c.client);
+            if (found == homes.end()) {
+                rejected_.insert(c.client);
+                continue;
+            }
+            home = found->second;
         }
-        const auto home = homes.find(c);
-        if (home == homes.end()) {
-            rejected_.insert(c);
-            continue;
-        }
-        WindowRecord &r = Add(c);
-        WatchClient(conn_, c);
-        Home(r, home->second);
+        WindowRecord &r = Add(c.client);
+        WatchClient(conn_, c.client);
+        Home(r, home);
     }
     // Windows of ours stay listed from opening to closing, whatever the
     // window manager's list says meanwhile.
@@ -237,6 +278,7 @@ void Tracker::OnEvent(const Event &e)
         stale(ByFrame(e.window));
         break;
     case EventKind::Map:
+        bare_.Touch(e.window);
         if (WindowRecord *r = Live(e.window)) {
             r->mapped = ++mapCount_;
             stale(r);
@@ -246,6 +288,7 @@ void Tracker::OnEvent(const Event &e)
         break;
     case EventKind::Unmap:
     case EventKind::Reparent:
+        bare_.Touch(e.window);
         if (WindowRecord *r = Live(e.window)) {
             Home(*r, TopLevelOf(conn_, r->xwin));
             stale(r);
@@ -253,6 +296,7 @@ void Tracker::OnEvent(const Event &e)
         listStale_ = true;
         break;
     case EventKind::Destroy:
+        bare_.Touch(e.window);
         // One of ours stays open until the program closes it.
         if (WindowRecord *r = Live(e.window); r && !r->own) Drop(*r);
         frames_.erase(e.window);
@@ -266,6 +310,7 @@ void Tracker::OnEvent(const Event &e)
         } else if (e.prop == Prop::Name || e.prop == Prop::FrameExtents) {
             stale(Live(e.window));
         } else if (e.prop == Prop::WmState) {
+            bare_.Touch(e.window);
             listStale_ = true;
         }
         break;
@@ -320,6 +365,7 @@ void Tracker::Settle(const std::function<void(WindowRecord &)> &resized)
     }
     if (linkStale_) Relink();
     if (focusStale_) FindActive();
+    Reclaim();
 }
 
 }  // namespace qmx

@@ -11,6 +11,7 @@
 
 #include "platform/x11/library/records.h"
 #include "platform/x11/connection/events.h"
+#include "platform/x11/windows/bare_list.h"
 
 namespace qmx {
 
@@ -31,6 +32,11 @@ public:
     WindowRecord &AddOwn(std::unique_ptr<OwnWindow> window);
     // Marks the record closed and takes it off the list; the record stays.
     void Retire(WindowRecord &record);
+    // The program has called in for a pause (or the first look at the
+    // focus): since its last one it has looked at the list afresh.
+    void TurnEnded();
+    // Records held, open and closed.
+    std::size_t Held() const { return records_.size(); }
 
     void OnEvent(const Event &event);
     // A button was pressed over that root child (0: over nothing to pick).
@@ -54,18 +60,26 @@ private:
     void FindActive();
     void Relink();
     WindowRecord *ByFrame(XWin frame) const;
+    // Frees the closed records of other programs' windows that the
+    // program can no longer reach.
+    void Reclaim();
 
     Conn &conn_;
     struct Screen &screen_;
     struct IntuitionBase &intuition_;
     struct BitMap &screenBitmap_;
-    std::vector<std::unique_ptr<WindowRecord>> records_;  // closed ones too
+    // Open ones, ours when closed, and others' closed ones the program
+    // may still hold.
+    std::vector<std::unique_ptr<WindowRecord>> records_;
     std::unordered_map<XWin, WindowRecord *> live_;
     std::unordered_map<XWin, XWin> frames_;  // frame -> client
+    BareList bare_;
     // Ids of the client list that named no top-level client window when
     // looked for: not looked for again until an event names them.
     std::unordered_set<XWin> rejected_;
     uint64_t mapCount_ = 0;
+    uint64_t turn_ = 1;
+    std::size_t closedHeld_ = 0;  // others' closed records in records_
     // The window the user last chose, by a click (its root child) or a
     // change of focus (the client); 0 before either.
     XWin chosen_ = 0;

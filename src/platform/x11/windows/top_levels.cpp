@@ -48,24 +48,6 @@ XWin ClientBelow(XState &x, ::Window frame, int depth)
     return found;
 }
 
-std::vector<XWin> ScanTopLevels(XState &x)
-{
-    std::vector<XWin> out;
-    ::Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(x.dpy, x.root, &root, &parent, &children, &n)) return out;
-    // Bottom of the stack first: the nearest thing to mapping order there is.
-    for (unsigned int i = 0; i < n; i++) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(x.dpy, children[i], &a)) continue;
-        if (a.override_redirect || a.c_class != InputOutput || a.map_state != IsViewable) continue;
-        XWin client = HasWmState(x, children[i]) ? children[i] : ClientBelow(x, children[i], 2);
-        out.push_back(client ? client : children[i]);
-    }
-    if (children) XFree(children);
-    return out;
-}
-
 std::optional<std::string> ReadName(XState &x, ::Window w)
 {
     Property net = ReadProperty(x, w, x.atoms.netWmName);
@@ -108,14 +90,35 @@ void WatchClient(Conn &conn, XWin client)
     XSelectInput(x.dpy, client, StructureNotifyMask | PropertyChangeMask | FocusChangeMask);
 }
 
-std::vector<XWin> ListClients(Conn &conn)
+std::optional<std::vector<XWin>> ManagedClients(Conn &conn)
 {
     XState &x = conn.X();
-    if (HasEwmhManager(x)) {
-        Property list = ReadProperty(x, x.root, x.atoms.netClientList);
-        if (list.type != None) return PropertyLongs(list);
-    }
-    return ScanTopLevels(x);
+    if (!HasEwmhManager(x)) return std::nullopt;
+    Property list = ReadProperty(x, x.root, x.atoms.netClientList);
+    if (list.type == None) return std::nullopt;
+    return PropertyLongs(list);
+}
+
+std::vector<XWin> RootChildren(Conn &conn)
+{
+    XState &x = conn.X();
+    std::vector<XWin> out;
+    ::Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(x.dpy, x.root, &root, &parent, &children, &n)) return out;
+    out.assign(children, children + n);
+    if (children) XFree(children);
+    return out;
+}
+
+XWin ListedClient(Conn &conn, XWin child)
+{
+    XState &x = conn.X();
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x.dpy, child, &a)) return 0;
+    if (a.override_redirect || a.c_class != InputOutput || a.map_state != IsViewable) return 0;
+    const XWin client = HasWmState(x, child) ? child : ClientBelow(x, child, 2);
+    return client ? client : child;
 }
 
 std::optional<ClientInfo> ReadClient(Conn &conn, XWin client)

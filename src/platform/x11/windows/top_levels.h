@@ -27,9 +27,15 @@ void WatchRoot(Conn &conn);
 // Asks for a client's own structure, property and focus events.
 void WatchClient(Conn &conn, XWin client);
 
-// The managed top-level windows, the earliest mapped first: the window
-// manager's client list, or without one the viewable top-level windows.
-std::vector<XWin> ListClients(Conn &conn);
+// The EWMH window manager's client list, the earliest mapped first; none
+// without such a manager.
+std::optional<std::vector<XWin>> ManagedClients(Conn &conn);
+// The root's children, the bottom of the stack first.
+std::vector<XWin> RootChildren(Conn &conn);
+// Without a manager: the client a root child holds (itself, or the window
+// below it that carries WM_STATE) when it is a viewable InputOutput window
+// that is not override-redirect; else 0.
+XWin ListedClient(Conn &conn, XWin child);
 
 // None when the window has gone.
 std::optional<ClientInfo> ReadClient(Conn &conn, XWin client);

@@ -1,13 +1,13 @@
-// The bench's own side of the display: many top-level windows, a client
-// list written as a window manager writes it, one window mapped and
-// unmapped.  Plain types only, as the tracker's side sees the platform's
-// records.
+// The other side of the display for the tracker's bench and tests: many
+// top-level windows, a client list written as a window manager writes it,
+// windows mapped, unmapped, moved into others and destroyed.  Plain types
+// only, as the tracker's side sees the platform's records.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace qmbench {
+namespace qmtest {
 
 class Desk {
 public:
@@ -20,14 +20,20 @@ public:
     // Names a check window as an EWMH manager does, so that the client
     // list is read from _NET_CLIENT_LIST.
     void ActAsManager();
+    // Takes the check window away, as a manager that ends leaves things.
+    void StopManaging();
     // n more mapped top-level windows; their ids.
     std::vector<unsigned long> Open(int n);
     void SetClientList(const std::vector<unsigned long> &ids);
     void Map(unsigned long window, bool mapped);
+    void Destroy(unsigned long window);
+    // A mapped override-redirect window, as a menu is.
+    unsigned long OpenOverride();
+    void Reparent(unsigned long window, unsigned long parent);
     void Sync();
 
 private:
     void *dpy_ = nullptr;
 };
 
-}  // namespace qmbench
+}  // namespace qmtest

@@ -3,7 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace qmbench {
+namespace qmtest {
 
 namespace {
 
@@ -28,6 +28,32 @@ void Desk::ActAsManager()
         XChangeProperty(dpy, w, name, XA_WINDOW, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char *>(&check), 1);
     XSync(dpy, False);
+}
+
+void Desk::StopManaging()
+{
+    Display *dpy = D(dpy_);
+    XDeleteProperty(dpy, DefaultRootWindow(dpy),
+                    XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False));
+    XSync(dpy, False);
+}
+
+unsigned long Desk::OpenOverride()
+{
+    Display *dpy = D(dpy_);
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    const ::Window w = XCreateWindow(dpy, DefaultRootWindow(dpy), 10, 10, 50, 40, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, CWOverrideRedirect, &attrs);
+    XMapWindow(dpy, w);
+    XSync(dpy, False);
+    return w;
+}
+
+void Desk::Reparent(unsigned long window, unsigned long parent)
+{
+    XReparentWindow(D(dpy_), window, parent, 0, 0);
+    XSync(D(dpy_), False);
 }
 
 std::vector<unsigned long> Desk::Open(int n)
@@ -64,6 +90,12 @@ void Desk::Map(unsigned long window, bool mapped)
     XSync(D(dpy_), False);
 }
 
+void Desk::Destroy(unsigned long window)
+{
+    XDestroyWindow(D(dpy_), window);
+    XSync(D(dpy_), False);
+}
+
 void Desk::Sync() { XSync(D(dpy_), False); }
 
-}  // namespace qmbench
+}  // namespace qmtest
