@@ -2,7 +2,10 @@
 // drawn here by the software compositor in bands over a few threads, the
 // result sent to the window.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -64,8 +67,9 @@ raster::Rect SourceArea(const raster::TexVertex *v, std::size_t count, int rootW
 
 class ImageDrawer final : public Drawer {
 public:
-    ImageDrawer(Conn &conn, bool shared)
-        : conn_(conn), shared_(shared), source_(conn, shared), bands_(Helpers())
+    // slow: for the tests of the choice of path, 50 ms more a frame.
+    ImageDrawer(Conn &conn, bool shared, bool slow)
+        : conn_(conn), shared_(shared), slow_(slow), source_(conn, shared), bands_(Helpers())
     {
         XState &x = conn.X();
         gc_ = XCreateGC(x.dpy, x.root, 0, nullptr);
@@ -93,6 +97,7 @@ public:
 
     bool Composite(const CompositeJob &job) override
     {
+        if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         DrawingScope scope(conn_);
         Target *t = TargetFor(job.window, job.width, job.height);
         if (!t) return false;
@@ -218,6 +223,7 @@ private:
 
     Conn &conn_;
     bool shared_;
+    bool slow_;
     PixelImage source_;
     struct Fetched {
         XWin drawable = 0;
@@ -235,7 +241,9 @@ private:
 std::unique_ptr<Drawer> MakeImageDrawer(Conn &conn, bool shared)
 {
     if (!PixelImage::Supported(conn, shared)) return nullptr;
-    return std::make_unique<ImageDrawer>(conn, shared);
+    const char *fault = std::getenv("QUADMIRROR_TEST_FAULT");
+    const bool slow = shared && fault && std::strcmp(fault, "slow-shm") == 0;
+    return std::make_unique<ImageDrawer>(conn, shared, slow);
 }
 
 }  // namespace qmx
