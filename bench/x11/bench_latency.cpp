@@ -47,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+#include "find_window.h"
 #include "process.h"
 #include "xsession.h"
 
@@ -118,29 +119,6 @@ bool Shows(::Window w, int x, int y, unsigned long colour)
     return all;
 }
 
-::Window FindByName(const char *prefix)
-{
-    ::Window root, parent, *children = nullptr, found = 0;
-    unsigned n = 0;
-    // Under the window manager the client sits one level below the frame.
-    XQueryTree(g_dpy, DefaultRootWindow(g_dpy), &root, &parent, &children, &n);
-    for (unsigned i = 0; i < n && !found; i++) {
-        ::Window r2, p2, *kids = nullptr;
-        unsigned m = 0;
-        XQueryTree(g_dpy, children[i], &r2, &p2, &kids, &m);
-        for (unsigned k = 0; k <= m && !found; k++) {
-            const ::Window w = k < m ? kids[k] : children[i];
-            char *name = nullptr;
-            if (XFetchName(g_dpy, w, &name) && name) {
-                if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) found = w;
-                XFree(name);
-            }
-        }
-        if (kids) XFree(kids);
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 // quadmirror on the source, its window found, moved beside the source and
 // viewable.
@@ -170,7 +148,7 @@ struct Mirror {
             return;
         }
         for (int i = 0; i < 100 && !window; i++) {
-            window = FindByName("Quadmirror");
+            window = qmbench::FindByName(g_dpy, "Quadmirror");
             if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (!window) {

@@ -27,6 +27,7 @@
 #include <string>
 #include <thread>
 
+#include "find_window.h"
 #include "process.h"
 #include "xsession.h"
 
@@ -140,29 +141,6 @@ void BareRender(benchmark::State &state, int w, int h, double angle)
     XSync(g_dpy, False);
 }
 
-::Window FindByName(const char *prefix)
-{
-    ::Window root, parent, *children = nullptr, found = 0;
-    unsigned n = 0;
-    // Under the window manager the client sits one level below the frame.
-    XQueryTree(g_dpy, DefaultRootWindow(g_dpy), &root, &parent, &children, &n);
-    for (unsigned i = 0; i < n && !found; i++) {
-        ::Window r2, p2, *kids = nullptr;
-        unsigned m = 0;
-        XQueryTree(g_dpy, children[i], &r2, &p2, &kids, &m);
-        for (unsigned k = 0; k <= m && !found; k++) {
-            const ::Window w = k < m ? kids[k] : children[i];
-            char *name = nullptr;
-            if (XFetchName(g_dpy, w, &name) && name) {
-                if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) found = w;
-                XFree(name);
-            }
-        }
-        if (kids) XFree(kids);
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 void Quadmirror(benchmark::State &state, int w, int h, int angle, const std::string &path)
 {
@@ -186,7 +164,7 @@ void Quadmirror(benchmark::State &state, int w, int h, int angle, const std::str
         }
         ::Window mirror = 0;
         for (int i = 0; i < 100 && !mirror; i++) {
-            mirror = FindByName("Quadmirror");
+            mirror = qmbench::FindByName(g_dpy, "Quadmirror");
             if (!mirror) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         // Beside the source, so that the mirror does not copy itself.

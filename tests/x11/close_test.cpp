@@ -4,7 +4,7 @@
 // longer answers, after a deadline.
 #include <signal.h>
 
-#include "fixture.h"
+#include "xev_desk.h"
 
 namespace qmtest {
 namespace {
@@ -18,21 +18,15 @@ struct LongPaceCase {
 
 void PrintTo(const LongPaceCase &c, std::ostream *os) { *os << c.label; }
 
-class LongPaceTest : public ::testing::TestWithParam<LongPaceCase> {};
+class LongPaceTest : public XevDesk, public ::testing::WithParamInterface<LongPaceCase> {};
 
 TEST_P(LongPaceTest, ACloseRequestEndsTheLongestPause)
 {
-    QM_REQUIRE_X_TOOLS();
-    XSession session(ServerOptions{});
-    ASSERT_TRUE(session.Ok()) << session.Why();
-    XTools x(session);
-    session.Start({"xev", "-geometry", "240x180+40+60"});
-    const std::optional<WindowId> source = x.FindWindow("Event Tester");
-    ASSERT_TRUE(source);
+    XTools &x = *x_;
     // 2^31 - 1 ticks between frames, some 500 days: the first frame, and
     // the title it shows, never come.
-    ASSERT_TRUE(x.Activate(*source));
-    MirrorRun run(session, {"200", "150", "0", "2147483647"});
+    ASSERT_TRUE(x.Activate(source_));
+    MirrorRun run(*session_, {"200", "150", "0", "2147483647"});
     Child &qm = run.Process();
     ASSERT_TRUE(qm.WaitForOut("Source window is", Seconds(30))) << qm.Err();
     const std::optional<WindowId> mirror = x.FindWindow("Quadmirror - B.Norvelle");
@@ -62,15 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Ends, LongPaceTest,
 
 // Before the pause is over nothing is open: the signal ends the run there,
 // by that signal, and the mirror never opens.
-TEST(StartupCloseTest, ASignalDuringThePauseEndsTheRunWithoutTheMirror)
+class StartupCloseTest : public XevDesk {};
+
+TEST_F(StartupCloseTest, ASignalDuringThePauseEndsTheRunWithoutTheMirror)
 {
-    QM_REQUIRE_X_TOOLS();
-    XSession session(ServerOptions{});
-    ASSERT_TRUE(session.Ok()) << session.Why();
-    XTools x(session);
-    session.Start({"xev", "-geometry", "240x180+40+60"});
-    ASSERT_TRUE(x.FindWindow("Event Tester"));
-    MirrorRun run(session, {"200", "150"}, RealPause());
+    XTools &x = *x_;
+    MirrorRun run(*session_, {"200", "150"}, RealPause());
     Child &qm = run.Process();
     ASSERT_TRUE(qm.WaitForOut("Now click", Seconds(30))) << qm.Err();
     ::kill(qm.Pid(), SIGTERM);
@@ -89,27 +80,22 @@ TEST(StartupCloseTest, ASignalDuringThePauseEndsTheRunWithoutTheMirror)
 
 // A server stopped (SIGSTOP) answers nothing: the close still ends the
 // program, after the cleanup's deadline.
-TEST(StoppedServerTest, TheCleanupGivesUpOnAServerThatDoesNotAnswer)
+class StoppedServerTest : public XevDesk {};
+
+TEST_F(StoppedServerTest, TheCleanupGivesUpOnAServerThatDoesNotAnswer)
 {
-    QM_REQUIRE_X_TOOLS();
-    XSession session(ServerOptions{});
-    ASSERT_TRUE(session.Ok()) << session.Why();
-    XTools x(session);
-    session.Start({"xev", "-geometry", "240x180+40+60"});
-    const std::optional<WindowId> source = x.FindWindow("Event Tester");
-    ASSERT_TRUE(source);
-    MirrorRun run(session, {"200", "150", "0", "5", "1"});
-    std::string why;
-    ASSERT_TRUE(run.Begin(*source, &why)) << why;
-    ASSERT_GT(session.ServerPid(), 0);
-    ASSERT_EQ(::kill(session.ServerPid(), SIGSTOP), 0);
-    ::kill(run.Process().Pid(), SIGTERM);
-    const std::optional<int> code = run.Process().WaitExit(Seconds(30));
-    ::kill(session.ServerPid(), SIGCONT);
+    auto run = Mirror({"200", "150", "0", "5", "1"});
+    ASSERT_TRUE(run);
+    const pid_t server = session_->ServerPid();
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    ::kill(run->Process().Pid(), SIGTERM);
+    const std::optional<int> code = run->Process().WaitExit(Seconds(30));
+    ::kill(server, SIGCONT);
     ASSERT_TRUE(code) << "waited for the server for ever";
-    run.Process().Drain();
-    EXPECT_NE(run.Process().Err().find("did not answer"), std::string::npos)
-        << run.Process().Err();
+    run->Process().Drain();
+    EXPECT_NE(run->Process().Err().find("did not answer"), std::string::npos)
+        << run->Process().Err();
 }
 
 }  // namespace

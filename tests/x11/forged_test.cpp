@@ -6,27 +6,31 @@
 #include <chrono>
 #include <thread>
 
-#include "fixture.h"
 #include "forger.h"
+#include "xev_desk.h"
 #include "xev_log.h"
 
 namespace qmtest {
 namespace {
 
-TEST(ForgedInputTest, SentEventsAreNeitherCommandsNorForwarded)
+class ForgedInputTest : public XevDesk {
+protected:
+    const std::vector<std::string> &XevOptions() const override
+    {
+        static const std::vector<std::string> buttons{"-event", "button"};
+        return buttons;
+    }
+};
+
+TEST_F(ForgedInputTest, SentEventsAreNeitherCommandsNorForwarded)
 {
-    QM_REQUIRE_X_TOOLS();
-    XSession session(ServerOptions{});
-    ASSERT_TRUE(session.Ok()) << session.Why();
-    XTools x(session);
-    Child &xev = session.Start({"xev", "-geometry", "240x180+40+60", "-event", "button"}, true);
-    const std::optional<WindowId> source = x.FindWindow("Event Tester");
-    ASSERT_TRUE(source);
-    MirrorRun run(session, {"240", "180", "0", "5", "0"});
-    std::string why;
-    ASSERT_TRUE(run.Begin(*source, &why)) << why;
+    XTools &x = *x_;
+    Child &xev = *xev_;
+    auto begun = Mirror({"240", "180", "0", "5", "0"});
+    ASSERT_TRUE(begun);
+    MirrorRun &run = *begun;
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "Event Tester"; }));
-    Forger forger(session.Display());
+    Forger forger(session_->Display());
     ASSERT_TRUE(forger.Ok());
     // Nothing is to happen after each forged burst: a second is ample for
     // the program to have acted on the events had it taken them.
@@ -65,22 +69,15 @@ TEST(ForgedInputTest, SentEventsAreNeitherCommandsNorForwarded)
 // A client list of 100,000 ids that name no window, and the root: the
 // program goes on answering its keys and its close request, and the real
 // source stays its source.
-TEST(ForgedInputTest, AClientListOfBogusIdsHoldsNothingUp)
+TEST_F(ForgedInputTest, AClientListOfBogusIdsHoldsNothingUp)
 {
-    QM_REQUIRE_X_TOOLS();
-    XSession session(ServerOptions{});
-    ASSERT_TRUE(session.Ok()) << session.Why();
-    XTools x(session);
-    session.Start({"xev", "-geometry", "240x180+40+60"});
-    const std::optional<WindowId> source = x.FindWindow("Event Tester");
-    ASSERT_TRUE(source);
-    MirrorRun run(session, {"240", "180", "0", "5", "0"});
-    std::string why;
-    ASSERT_TRUE(run.Begin(*source, &why)) << why;
+    auto begun = Mirror({"240", "180", "0", "5", "0"});
+    ASSERT_TRUE(begun);
+    MirrorRun &run = *begun;
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "Event Tester"; }));
-    Forger forger(session.Display());
+    Forger forger(session_->Display());
     ASSERT_TRUE(forger.Ok());
-    std::vector<WindowId> ids{forger.Root(), *source};
+    std::vector<WindowId> ids{forger.Root(), source_};
     // Far above any id the server hands out here.
     for (WindowId id = 0x7f000000; ids.size() < 100002; id += 3) ids.push_back(id);
     ASSERT_TRUE(forger.SetClientList(ids));
@@ -96,6 +93,32 @@ TEST(ForgedInputTest, AClientListOfBogusIdsHoldsNothingUp)
     EXPECT_EQ(after->name, "Event Tester");
     ::kill(run.Process().Pid(), SIGTERM);
     EXPECT_TRUE(run.Process().WaitExit(Seconds(15))) << "the close request waited";
+}
+
+// A flood of real input while the program sits in a long pause: the queue
+// it keeps stays bounded, dropping the oldest input (counted), and the
+// close request still ends it.
+TEST_F(ForgedInputTest, AFloodOfInputIsBoundedAndTheCloseStillArrives)
+{
+    // Two seconds between turns: the pool of 64 fills at once.
+    auto begun = Mirror({"200", "150", "0", "100"}, Env{{{"QUADMIRROR_STATS", "frame"}}, {}});
+    ASSERT_TRUE(begun);
+    MirrorRun &run = *begun;
+    ASSERT_TRUE(x_->Activate(run.Window()));
+    Forger forger(session_->Display());
+    ASSERT_TRUE(forger.Ok());
+    ASSERT_TRUE(forger.Flood('x', 20000));
+    const auto dropped = [&] {
+        const std::string err = run.Process().Err();
+        const std::size_t at = err.rfind(" dropped ");
+        return at == std::string::npos ? 0L : std::atol(err.c_str() + at + 9);
+    };
+    EXPECT_TRUE(Eventually(Seconds(30), [&] { return dropped() > 0; }))
+        << run.Process().Err().substr(0, 400);
+    ::kill(run.Process().Pid(), SIGTERM);
+    const std::optional<int> code = run.Process().WaitExit(Seconds(30));
+    ASSERT_TRUE(code) << "the close request was lost";
+    EXPECT_EQ(*code, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace qmtest {
 
@@ -84,6 +85,20 @@ bool Forger::SetClientList(const std::vector<WindowId> &ids)
     XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_CLIENT_LIST", False),
                     XA_WINDOW, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(items.data()), (int)items.size());
+    XSync(dpy, False);
+    return true;
+}
+
+bool Forger::Flood(char c, int n)
+{
+    Display *dpy = D(dpy_);
+    const KeyCode code = XKeysymToKeycode(dpy, (unsigned char)c);
+    if (!code) return false;
+    for (int i = 0; i < n; i++) {
+        XTestFakeKeyEvent(dpy, code, True, 0);
+        XTestFakeKeyEvent(dpy, code, False, 0);
+        if (i % 1000 == 999) XSync(dpy, False);
+    }
     XSync(dpy, False);
     return true;
 }

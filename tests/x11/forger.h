@@ -26,6 +26,9 @@ public:
     bool Destroyed(WindowId window);
     // Writes the root's _NET_CLIENT_LIST, as any client may.
     bool SetClientList(const std::vector<WindowId> &ids);
+    // n presses and releases of the key that gives c, as real input
+    // through XTEST: to whatever window has the focus.
+    bool Flood(char c, int n);
     // The root window's id.
     WindowId Root() const;
 

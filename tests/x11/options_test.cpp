@@ -107,6 +107,8 @@ TEST(UnknownOptionTest, NegativeNumbersStayArguments)
 {
     Env env;
     env.unset = {"DISPLAY"};
+    // The pause is not what this is about.
+    env.set = {{"QUADMIRROR_TEST_PAUSE", "0"}};
     const Result r = qmtest::Run({QUADMIRROR_PATH, "320", "200", "-15", "-1"}, env, Seconds(30));
     EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(r.out, "Now click the window you want to clone within 10 secondes...\n"

@@ -180,4 +180,6 @@ void NextEvent(Conn &conn, Event &out)
     XFreeEventData(x.dpy, &cookie);
 }
 
+int QueuedEvents(Conn &conn) { return XQLength(conn.X().dpy); }
+
 }  // namespace qmx

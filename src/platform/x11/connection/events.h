@@ -47,5 +47,7 @@ struct Event {
 bool PeekEvent(Conn &conn, Event &out);
 // Takes the next event, the one PeekEvent looked at.
 void NextEvent(Conn &conn, Event &out);
+// The events read from the server and not yet taken.
+int QueuedEvents(Conn &conn);
 
 }  // namespace qmx

@@ -79,6 +79,9 @@ struct Platform {
     bool closeAsked = false;                  // a signal's close request went to the program
     bool windowOpened = false;                // the program opened a window of its own
     bool closePosted = false;                 // a close request waits for the program
+    bool closeWaiting = false;                // one waits for room in the pool
+    // Events the X queue may hold while the pool is full.
+    static constexpr int kMaxBacklog = 4096;
     std::unique_ptr<PickGrab> pickGrab;       // during the start-up pause
     UnchangedFrames *frames = nullptr;        // the drawer, seen as what it is
     std::vector<raster::TexVertex> vertices;  // reused by every composite

@@ -83,9 +83,22 @@ int Platform::Pump()
     }
     Event e;
     // With every message out, what would need one waits in the X queue
-    // until the program replies some: nothing typed is lost.
+    // until the program replies some: nothing typed is lost, up to a bound
+    // past which the oldest input goes (counted), so that a flood cannot
+    // grow the queue without end.  A close request always waits its turn.
+    closeWaiting = CloseSignalled() && !closeAsked;
     while (PeekEvent(*conn, e)) {
-        if (pool.Full() && WantsMessage(e)) break;
+        if (pool.Full() && WantsMessage(e)) {
+            const bool closing = e.kind == EventKind::Close || e.kind == EventKind::Destroy;
+            if (closing || QueuedEvents(*conn) <= kMaxBacklog) {
+                closeWaiting = closeWaiting || closing;
+                break;
+            }
+            NextEvent(*conn, e);
+            handled++;
+            stats.dropped++;
+            continue;
+        }
         NextEvent(*conn, e);
         handled++;
         if (pickGrab) {
@@ -147,8 +160,9 @@ void Platform::Wait(int32 ticks)
     for (;;) {
         Pump();
         // A close request is answered now, however long the pause: the
-        // program reads its messages only once the pause is over.
-        if (closePosted) break;
+        // program reads its messages only once the pause is over (and
+        // frees the pool a waiting one needs).
+        if (closePosted || (closeWaiting && windowOpened)) break;
         if (CloseSignalled() && !windowOpened) EndBeforeTheWindow();
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero()) break;
