@@ -2,7 +2,8 @@
 // mirroring a 1920x1080 window beside it, and a bare loop of bilinear
 // XRenderComposite from that window's own pixmap (what quadmirror reads)
 // into a window of the mirror's size, then XSync (the yardstick), at 0, 45
-// and 90 degrees, for 640x480, 1920x1080 and 3840x2160 mirrors.  The
+// and 90 degrees, for 640x480, 1920x1080 and 3840x2160 mirrors; quadmirror
+// with its choice of drawing way and with each way forced.  The
 // source is still, so quadmirror runs with QUADMIRROR_DAMAGE=0: every
 // frame is drawn and sent, none skipped as unchanged.
 //
@@ -207,7 +208,13 @@ void Quadmirror(benchmark::State &state, int w, int h, int angle, const std::str
         state.SetIterationTime(seconds);
         state.counters["fps"] = fps;
         state.counters["threads"] = threads;
-        state.SetLabel(drawn);
+        // The reason closes the line: which way the last frame went, and
+        // for the choice the medians it was made from.
+        const std::size_t end = err.find('\n', at);
+        const std::size_t why = err.substr(at, end - at).find(" why ");
+        state.SetLabel(why == std::string::npos
+                           ? std::string(drawn)
+                           : std::string(drawn) + ", " + err.substr(at + why + 5, end - at - why - 5));
     }
 }
 
@@ -247,7 +254,7 @@ int main(int argc, char **argv)
                 ->MinTime(2.0)
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);
-            for (const char *path : {"", "render", "image"}) {
+            for (const char *path : {"", "render", "shm", "image"}) {
                 const std::string name =
                     std::string("Quadmirror") + (*path ? "_" : "") + path + "/" + tag;
                 benchmark::RegisterBenchmark(name.c_str(), Quadmirror, size[0], size[1], angle,
