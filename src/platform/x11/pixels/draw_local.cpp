@@ -1,6 +1,8 @@
 // The client-side way: the source area fetched from the source drawable, the triangles
 // drawn here by the software compositor in bands over a few threads, the
 // result sent to the window.
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,9 +24,14 @@ namespace {
 constexpr long kBandedPixels = 1L << 17;
 constexpr int kBandRows = 32;
 
+// The cores this process may run on, not the machine's: under taskset or a
+// container's CPU set, more threads than that only take turns.
 int Helpers()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t set;
+    unsigned cores = 0;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = (unsigned)CPU_COUNT(&set);
+    if (cores == 0) cores = std::thread::hardware_concurrency();
     return (int)std::clamp(cores, 1u, 8u) - 1;
 }
 
