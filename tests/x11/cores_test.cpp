@@ -66,8 +66,10 @@ TEST_P(CoresTest, NoMoreThreadsThanCores)
     int expected = std::min((int)allowed.size(), 8);
     if (c.cores > 0) {
         std::string list;
-        for (int i = 0; i < c.cores; i++)
-            list += (i ? "," : "") + std::to_string(allowed[(std::size_t)i]);
+        for (int i = 0; i < c.cores; i++) {
+            if (i) list += ',';
+            list += std::to_string(allowed[(std::size_t)i]);
+        }
         run.Under({"taskset", "-c", list});
         expected = c.cores;
     }
