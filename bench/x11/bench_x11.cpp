@@ -2,7 +2,9 @@
 // mirroring a 1920x1080 window beside it, and a bare loop of bilinear
 // XRenderComposite from that window's own pixmap (what quadmirror reads)
 // into a window of the mirror's size, then XSync (the yardstick), at 0, 45
-// and 90 degrees, for 640x480, 1920x1080 and 3840x2160 mirrors.  The
+// and 90 degrees, for 640x480, 1920x1080 and 3840x2160 mirrors; quadmirror
+// with its choice of drawing way and with each way forced; at 1920x1080
+// also with the server, the program and the bare loop on two cores.  The
 // source is still, so quadmirror runs with QUADMIRROR_DAMAGE=0: every
 // frame is drawn and sent, none skipped as unchanged.
 //
@@ -28,6 +30,7 @@
 #include <thread>
 
 #include "find_window.h"
+#include "pinned.h"
 #include "process.h"
 #include "xsession.h"
 
@@ -117,8 +120,13 @@ XTransform FitTransform(double angle, int w, int h)
                        {0, 0, XDoubleToFixed(1)}}};
 }
 
-void BareRender(benchmark::State &state, int w, int h, double angle)
+void BareRender(benchmark::State &state, int w, int h, double angle, int cores)
 {
+    const qmbench::Pinned pinned(g_session->ServerPid(), cores);
+    if (!pinned.Ok()) {
+        state.SkipWithError("not enough cores to pin to");
+        return;
+    }
     const int screen = DefaultScreen(g_dpy);
     const ::Window win = MakeWindow(kSourceW + 1, 0, w, h, "qm-bench-bare", false);
     XRenderPictFormat *format = XRenderFindVisualFormat(g_dpy, DefaultVisual(g_dpy, screen));
@@ -142,16 +150,25 @@ void BareRender(benchmark::State &state, int w, int h, double angle)
 }
 
 
-void Quadmirror(benchmark::State &state, int w, int h, int angle, const std::string &path)
+void Quadmirror(benchmark::State &state, int w, int h, int angle, const std::string &path,
+                int cores)
 {
+    const qmbench::Pinned pinned(g_session->ServerPid(), cores);
+    if (!pinned.Ok()) {
+        state.SkipWithError("not enough cores to pin to");
+        return;
+    }
     for (auto _ : state) {
         qmtest::Env env = g_session->ClientEnv();
         env.set.push_back({"QUADMIRROR_STATS", "1"});
         env.set.push_back({"QUADMIRROR_DAMAGE", "0"});
         if (!path.empty()) env.set.push_back({"QUADMIRROR_DRAW", path});
-        qmtest::Child qm(
-            {g_quadmirror, std::to_string(w), std::to_string(h), std::to_string(angle), "0"}, env,
-            true);
+        std::vector<std::string> argv = pinned.Taskset();
+        for (const std::string &arg :
+             {g_quadmirror, std::to_string(w), std::to_string(h), std::to_string(angle),
+              std::string("0")})
+            argv.push_back(arg);
+        qmtest::Child qm(argv, env, true);
         if (!qm.WaitForOut("Now click", qmtest::Seconds(10))) {
             state.SkipWithError("quadmirror printed no prompt");
             return;
@@ -207,7 +224,13 @@ void Quadmirror(benchmark::State &state, int w, int h, int angle, const std::str
         state.SetIterationTime(seconds);
         state.counters["fps"] = fps;
         state.counters["threads"] = threads;
-        state.SetLabel(drawn);
+        // The reason closes the line: which way the last frame went, and
+        // for the choice the medians it was made from.
+        const std::size_t end = err.find('\n', at);
+        const std::size_t why = err.substr(at, end - at).find(" why ");
+        state.SetLabel(why == std::string::npos
+                           ? std::string(drawn)
+                           : std::string(drawn) + ", " + err.substr(at + why + 5, end - at - why - 5));
     }
 }
 
@@ -242,19 +265,26 @@ int main(int argc, char **argv)
         for (int angle : {0, 45, 90}) {
             const std::string tag = std::to_string(size[0]) + "x" + std::to_string(size[1]) + "/" +
                                     std::to_string(angle);
-            benchmark::RegisterBenchmark(("BareXRender/" + tag).c_str(), BareRender, size[0],
-                                         size[1], (double)angle)
-                ->MinTime(2.0)
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
-            for (const char *path : {"", "render", "image"}) {
-                const std::string name =
-                    std::string("Quadmirror") + (*path ? "_" : "") + path + "/" + tag;
-                benchmark::RegisterBenchmark(name.c_str(), Quadmirror, size[0], size[1], angle,
-                                             std::string(path))
-                    ->UseManualTime()
-                    ->Iterations(1)
+            // At 1920x1080 also with the server and the program on two cores
+            // together, as on a small machine.
+            for (int cores : {0, 2}) {
+                if (cores && size[0] != 1920) continue;
+                const std::string on = cores ? "_" + std::to_string(cores) + "cores" : "";
+                benchmark::RegisterBenchmark(("BareXRender" + on + "/" + tag).c_str(), BareRender,
+                                             size[0], size[1], (double)angle, cores)
+                    ->MinTime(2.0)
+                    ->UseRealTime()
                     ->Unit(benchmark::kMillisecond);
+                for (const char *path : {"", "render", "shm", "image"}) {
+                    if (cores && *path && std::strcmp(path, "shm") != 0) continue;
+                    const std::string name = std::string("Quadmirror") + (*path ? "_" : "") +
+                                             path + on + "/" + tag;
+                    benchmark::RegisterBenchmark(name.c_str(), Quadmirror, size[0], size[1],
+                                                 angle, std::string(path), cores)
+                        ->UseManualTime()
+                        ->Iterations(1)
+                        ->Unit(benchmark::kMillisecond);
+                }
             }
         }
     }

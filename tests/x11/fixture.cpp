@@ -96,6 +96,11 @@ MirrorRun::MirrorRun(XSession &session, const std::vector<std::string> &args, co
     pauseGiven_ = named("QUADMIRROR_TEST_PAUSE");
 }
 
+void MirrorRun::Under(const std::vector<std::string> &command)
+{
+    argv_.insert(argv_.begin(), command.begin(), command.end());
+}
+
 Child &MirrorRun::Start(const char *pause)
 {
     if (child_) return *child_;

@@ -68,6 +68,9 @@ Env RealPause(Env extra = {});
 class MirrorRun {
 public:
     MirrorRun(XSession &session, const std::vector<std::string> &args, const Env &extra = {});
+    // The program started through a command that execs it (taskset -c 0),
+    // before Begin.
+    void Under(const std::vector<std::string> &command);
     // Focuses the source, starts the program, waits for its prompt and for
     // the mirror window; false with a reason otherwise.  The focus is given
     // first, so that no pause is too short for it.

@@ -182,4 +182,24 @@ void NextEvent(Conn &conn, Event &out)
 
 int QueuedEvents(Conn &conn) { return XQLength(conn.X().dpy); }
 
+bool DestroyQueued(Conn &conn, XWin window)
+{
+    struct Looking {
+        ::Window window;
+        bool found;
+    } looking{window, false};
+    // A test that never matches sees every queued event and takes none.
+    XEvent e;
+    XCheckIfEvent(
+        conn.X().dpy, &e,
+        [](Display *, XEvent *ev, XPointer arg) -> Bool {
+            auto *l = reinterpret_cast<Looking *>(arg);
+            if (ev->type == DestroyNotify && ev->xdestroywindow.window == l->window)
+                l->found = true;
+            return False;
+        },
+        reinterpret_cast<XPointer>(&looking));
+    return looking.found;
+}
+
 }  // namespace qmx

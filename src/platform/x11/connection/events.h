@@ -49,5 +49,8 @@ bool PeekEvent(Conn &conn, Event &out);
 void NextEvent(Conn &conn, Event &out);
 // The events read from the server and not yet taken.
 int QueuedEvents(Conn &conn);
+// Whether an event read and not yet taken tells of window's destruction;
+// the events are left as they are.
+bool DestroyQueued(Conn &conn, XWin window);
 
 }  // namespace qmx

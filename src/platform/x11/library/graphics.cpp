@@ -96,10 +96,16 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     // Destroyed by another client: the close request is on its way.
     if (w->vanished) return kDrawn;
 
+    // A refusal read together with the window's destruction by another
+    // client (a frame that waited for the server, as one timed for the
+    // choice of way does) is the close on its way, no failure.
+    const auto refusal = [&] {
+        return qmx::DestroyQueued(*p.conn, w->xwin) ? kDrawn : kDrawingFailed;
+    };
     // Drawing the server refused since the last frame, its errors arrived
     // late, fails this frame.
     p.conn->SettleDrawing();
-    if (p.conn->TakeDrawingRefusal()) return kDrawingFailed;
+    if (p.conn->TakeDrawingRefusal()) return refusal();
 
     // Only the window's inner area is drawn into, whatever the rectangle.
     const qmx::Box inner = w->Inner();
@@ -136,7 +142,7 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     job.filter = (flags & COMPFLAG_SrcFilter) ? raster::Filter::Bilinear : raster::Filter::Nearest;
     const bool drawn = p.drawer->Composite(job);
     const bool refused = p.conn->TakeDrawingRefusal();
-    if (!drawn || refused) return kDrawingFailed;
+    if (!drawn || refused) return refusal();
 
     const auto now = std::chrono::steady_clock::now();
     if (p.stats.frames++ == 0) p.stats.first = now;

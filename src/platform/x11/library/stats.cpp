@@ -16,11 +16,11 @@ void PrintStats(const Platform &p)
     std::fprintf(
         stderr,
         "quadmirror stats: frames %lu seconds %.3f fps %.2f path %s dropped %lu sent %lu kept %lu "
-        "threads %d input %s\n",
+        "threads %d input %s why %s\n",
         p.stats.frames, seconds, fps, p.drawer ? p.drawer->Name() : "none", p.stats.dropped,
         p.frames ? p.frames->Sent() : 0, p.frames ? p.frames->Kept() : 0,
         p.drawer ? p.drawer->Threads() : 0,
-        p.injector ? Injector::Name(p.injector->Used()) : "none");
+        p.injector ? Injector::Name(p.injector->Used()) : "none", p.drawer ? p.drawer->Why() : "");
 }
 
 void PrintStatsNow(Platform &p)

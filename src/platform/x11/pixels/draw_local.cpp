@@ -1,8 +1,13 @@
 // The client-side way: the source area fetched from the source drawable, the triangles
 // drawn here by the software compositor in bands over a few threads, the
 // result sent to the window.
+#include <sched.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -19,9 +24,14 @@ namespace {
 constexpr long kBandedPixels = 1L << 17;
 constexpr int kBandRows = 32;
 
+// The cores this process may run on, not the machine's: under taskset or a
+// container's CPU set, more threads than that only take turns.
 int Helpers()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t set;
+    unsigned cores = 0;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = (unsigned)CPU_COUNT(&set);
+    if (cores == 0) cores = std::thread::hardware_concurrency();
     return (int)std::clamp(cores, 1u, 8u) - 1;
 }
 
@@ -64,8 +74,9 @@ raster::Rect SourceArea(const raster::TexVertex *v, std::size_t count, int rootW
 
 class ImageDrawer final : public Drawer {
 public:
-    ImageDrawer(Conn &conn, bool shared)
-        : conn_(conn), shared_(shared), source_(conn, shared), bands_(Helpers())
+    // slow: for the tests of the choice of path, 50 ms more a frame.
+    ImageDrawer(Conn &conn, bool shared, bool slow)
+        : conn_(conn), shared_(shared), slow_(slow), source_(conn, shared), bands_(Helpers())
     {
         XState &x = conn.X();
         gc_ = XCreateGC(x.dpy, x.root, 0, nullptr);
@@ -93,6 +104,7 @@ public:
 
     bool Composite(const CompositeJob &job) override
     {
+        if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         DrawingScope scope(conn_);
         Target *t = TargetFor(job.window, job.width, job.height);
         if (!t) return false;
@@ -218,6 +230,7 @@ private:
 
     Conn &conn_;
     bool shared_;
+    bool slow_;
     PixelImage source_;
     struct Fetched {
         XWin drawable = 0;
@@ -235,7 +248,9 @@ private:
 std::unique_ptr<Drawer> MakeImageDrawer(Conn &conn, bool shared)
 {
     if (!PixelImage::Supported(conn, shared)) return nullptr;
-    return std::make_unique<ImageDrawer>(conn, shared);
+    const char *fault = std::getenv("QUADMIRROR_TEST_FAULT");
+    const bool slow = shared && fault && std::strcmp(fault, "slow-shm") == 0;
+    return std::make_unique<ImageDrawer>(conn, shared, slow);
 }
 
 }  // namespace qmx

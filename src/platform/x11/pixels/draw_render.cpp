@@ -5,9 +5,11 @@
 #include <X11/extensions/Xrender.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -55,9 +57,9 @@ const char *RenderFilter(raster::Filter filter)
 class RenderDrawer final : public Drawer {
 public:
     // windowFormat: the format of the windows' pictures, the screen's but for
-    // a test of a refused frame.
-    RenderDrawer(Conn &conn, XRenderPictFormat *a8, XRenderPictFormat *windowFormat)
-        : conn_(conn), a8_(a8), windowFormat_(windowFormat)
+    // a test of a refused frame; slow: for the tests of the choice of path.
+    RenderDrawer(Conn &conn, XRenderPictFormat *a8, XRenderPictFormat *windowFormat, bool slow)
+        : conn_(conn), a8_(a8), windowFormat_(windowFormat), slow_(slow)
     {}
     ~RenderDrawer() override
     {
@@ -81,6 +83,7 @@ public:
 
     bool Composite(const CompositeJob &job) override
     {
+        if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         XState &x = conn_.X();
         DrawingScope scope(conn_);
         SendFills(job.window);
@@ -218,6 +221,7 @@ private:
     Conn &conn_;
     XRenderPictFormat *a8_;
     XRenderPictFormat *windowFormat_;
+    bool slow_;
     std::unordered_map<XWin, Picture> pictures_;
     struct Clip {
         bool set = false;
@@ -244,10 +248,12 @@ std::unique_ptr<Drawer> MakeRenderDrawer(Conn &conn)
     XRenderPictFormat *a8 = XRenderFindStandardFormat(x.dpy, PictStandardA8);
     if (!format || !a8) return nullptr;
     // For the tests of a refused frame: the windows' pictures made in a
-    // format that does not match them, which the server refuses.
+    // format that does not match them, which the server refuses.  For those
+    // of the choice of path: 50 ms more a frame.
     const char *fault = std::getenv("QUADMIRROR_TEST_FAULT");
     const bool mismatch = fault && std::strcmp(fault, "picture-format") == 0;
-    return std::make_unique<RenderDrawer>(conn, a8, mismatch ? a8 : format);
+    const bool slow = fault && std::strcmp(fault, "slow-render") == 0;
+    return std::make_unique<RenderDrawer>(conn, a8, mismatch ? a8 : format, slow);
 }
 
 }  // namespace qmx

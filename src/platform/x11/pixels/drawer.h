@@ -15,6 +15,7 @@
 
 #include "platform/raster/raster.h"
 #include "platform/x11/connection/conn.h"
+#include "platform/x11/pixels/path_choice.h"
 
 namespace qmx {
 
@@ -47,6 +48,10 @@ public:
     virtual const char *Name() const = 0;
     // The threads its last composite was drawn on.
     virtual int Threads() const { return 1; }
+    // Why its last composite went the way Name() says: "forced", "only one",
+    // "measuring" or "measured (...)" with the times of each way.
+    virtual const char *Why() const { return why_; }
+    void SetWhy(const char *why) { why_ = why; }
     // Fills rect (client coordinates, within width x height) with 0x00RRGGBB.
     // A fill goes out together with the window's next composite, or at the
     // next Present: a frame's clear and its picture then reach the screen
@@ -61,11 +66,15 @@ public:
     virtual void Present() = 0;
     // Lets go of what it keeps for a window that is about to go.
     virtual void Forget(XWin window) = 0;
+
+private:
+    const char *why_ = "";
 };
 
 // path: "shm", "render" or "image" to insist on one (the default choice
-// where it cannot work here); anything else: RENDER for unturned frames and
-// shared memory for turned ones, or RENDER alone without shared memory.
+// where it cannot work here); anything else: for each kind of frame,
+// whichever of RENDER and shared memory drew its first frames faster, or
+// RENDER alone without shared memory.
 std::unique_ptr<Drawer> MakeDrawer(Conn &conn, std::string_view path);
 
 // MakeDrawer's choice with the drawers made by make, which returns null
@@ -76,6 +85,8 @@ std::unique_ptr<Drawer> ChooseDrawer(std::string_view path, const DrawerMaker &m
 // True for a job RENDER draws best: every triangle one map, upright,
 // unturned and growing, together one rectangle.
 bool UnturnedJob(const CompositeJob &job);
+// Unturned at 1:1 and whole-pixel offsets is a copy.
+FrameKind KindOf(const CompositeJob &job);
 
 std::unique_ptr<Drawer> MakeRenderDrawer(Conn &conn);
 std::unique_ptr<Drawer> MakeImageDrawer(Conn &conn, bool shared);

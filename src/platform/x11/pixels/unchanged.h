@@ -26,6 +26,7 @@ public:
 
     const char *Name() const override { return inner_->Name(); }
     int Threads() const override { return inner_->Threads(); }
+    const char *Why() const override { return inner_->Why(); }
     bool Fill(XWin window, int width, int height, raster::Rect rect, uint32_t rgb) override;
     bool Composite(const CompositeJob &job) override;
     // Waits for the server only when something went out since it last did.
