@@ -1,0 +1,1 @@
+# The portal and its PipeWire streams: target qmwportal.

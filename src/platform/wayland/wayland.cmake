@@ -1,0 +1,1 @@
+# The Wayland platform and quadmirror-wayland.

@@ -1,0 +1,1 @@
+# The tests under a headless GNOME Shell.
