@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,7 +41,10 @@ public:
     // the chooser when there is none or it is stale.  Blocks until the user
     // answers.  Null with *why set when there is no portal, no ScreenCast,
     // the user cancelled, or no stream could be connected.
-    static std::unique_ptr<Casting> Start(std::string *why);
+    // stop, when given, is asked several times a second while waiting for
+    // the portal (a close signal's flag): true ends the wait, null returned.
+    using StopAsked = std::function<bool()>;
+    static std::unique_ptr<Casting> Start(std::string *why, StopAsked stop = {});
     ~Casting();
     Casting(const Casting &) = delete;
     Casting &operator=(const Casting &) = delete;
@@ -64,7 +68,8 @@ public:
     // session the first time it is asked for (with its own dialog), sharing
     // the same windows; false with *why set where the desktop offers none
     // or the user refused.  The calls below do nothing until it succeeded.
-    bool StartForwarding(std::string *why);
+    // stop as for Start.
+    bool StartForwarding(std::string *why, StopAsked stop = {});
     bool Forwarding() const;
     // x, y in the window's own surface pixels.
     void PointerTo(int index, double x, double y);
