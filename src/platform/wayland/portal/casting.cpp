@@ -7,7 +7,7 @@ struct Casting::Impl {};
 Casting::Casting(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Casting::~Casting() = default;
 
-std::unique_ptr<Casting> Casting::Start(std::string *why)
+std::unique_ptr<Casting> Casting::Start(std::string *why, StopAsked)
 {
     if (why) *why = "the portal's screen cast is not built yet";
     return nullptr;
@@ -19,7 +19,7 @@ bool Casting::Latest(int, FrameView *) { return false; }
 int Casting::WakeFd() const { return -1; }
 void Casting::Drain() {}
 
-bool Casting::StartForwarding(std::string *why)
+bool Casting::StartForwarding(std::string *why, StopAsked)
 {
     if (why) *why = "input forwarding through the portal is not built yet";
     return false;
