@@ -18,6 +18,7 @@ namespace {
 // How long the streams may take to agree on a format once the portal has
 // shared them: the first frame of a window comes at once.
 constexpr std::chrono::milliseconds kSettleLimit{5000};
+constexpr uint32_t kShiftL = 0xffe1;
 
 }  // namespace
 
@@ -192,6 +193,10 @@ bool Casting::StartForwarding(std::string *why, StopAsked stop)
     impl.remote_nodes.clear();
     for (const PortalStream &s : session.streams) impl.remote_nodes.push_back(s.node);
     impl.bus->WatchClosed(impl.remote_session);
+    // The desktop sets up its virtual keyboard on the first key and may
+    // drop that key: a Shift tapped now takes the loss.
+    impl.bus->SendInput("NotifyKeyboardKeysym", "iu", {double(kShiftL), 1.0}, impl.remote_session);
+    impl.bus->SendInput("NotifyKeyboardKeysym", "iu", {double(kShiftL), 0.0}, impl.remote_session);
     return true;
 }
 
