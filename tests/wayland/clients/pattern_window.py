@@ -5,11 +5,12 @@ prints what it gets, one line each:
   press <x> <y> <button>        a button pressed, in surface coordinates
   release <x> <y> <button>
   key <keyval name>
-Usage: pattern_window.py TITLE WIDTH HEIGHT [plain RRGGBB]
+Usage: pattern_window.py TITLE WIDTH HEIGHT [plain RRGGBB] [maximized]
 The picture (as pattern.cpp draws it for the tests): red runs with x,
 green with y, blue in 24-pixel squares of 0x20 and 0x90, and a magenta
 square of a tenth of the width in the middle to find it by.  With
-`plain RRGGBB` the window is one colour instead (a cover for another)."""
+`plain RRGGBB` the window is one colour instead, and `maximized` makes it
+fill the work area (a cover for the others)."""
 import sys
 
 import gi
@@ -19,7 +20,9 @@ gi.require_version("Gdk", "3.0")
 from gi.repository import Gdk, GdkPixbuf, GLib, Gtk  # noqa: E402
 
 title, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-plain = int(sys.argv[5], 16) if len(sys.argv) > 5 and sys.argv[4] == "plain" else None
+rest = sys.argv[4:]
+plain = int(rest[rest.index("plain") + 1], 16) if "plain" in rest else None
+maximized = "maximized" in rest
 
 
 def picture():
@@ -55,7 +58,11 @@ shown = [False]
 
 
 def draw(widget, cr):
-    Gdk.cairo_set_source_pixbuf(cr, pixbuf, 0, 0)
+    if plain is not None:
+        # Whatever size the window was given.
+        cr.set_source_rgb((plain >> 16) / 255, ((plain >> 8) & 0xFF) / 255, (plain & 0xFF) / 255)
+    else:
+        Gdk.cairo_set_source_pixbuf(cr, pixbuf, 0, 0)
     cr.paint()
     return True
 
@@ -81,6 +88,8 @@ window.connect("key-press-event",
                lambda w, e: print("key " + (Gdk.keyval_name(e.keyval) or "?"), flush=True))
 window.add(area)
 window.connect("destroy", Gtk.main_quit)
+if maximized:
+    window.maximize()
 window.realize()
 window.get_frame_clock().connect("after-paint", painted)
 window.show_all()
