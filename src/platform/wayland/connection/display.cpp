@@ -133,7 +133,8 @@ bool Display::Dispatch()
 {
     if (decor) {
         if (libdecor_dispatch(decor, 0) < 0) return false;
-        return !Failed();
+        // What the handlers asked for goes out before any wait.
+        return Flush();
     }
     while (wl_display_prepare_read(display_) != 0)
         if (wl_display_dispatch_pending(display_) < 0) return false;
@@ -144,7 +145,8 @@ bool Display::Dispatch()
     } else {
         wl_display_cancel_read(display_);
     }
-    return wl_display_dispatch_pending(display_) >= 0;
+    if (wl_display_dispatch_pending(display_) < 0) return false;
+    return Flush();
 }
 
 bool Display::Roundtrip() { return wl_display_roundtrip(display_) >= 0; }

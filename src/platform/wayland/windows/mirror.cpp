@@ -84,7 +84,7 @@ std::unique_ptr<MirrorWindow> MirrorWindow::Open(Display &display, const MirrorS
     // Shown once the compositor has said how: its first configure.
     const auto deadline = std::chrono::steady_clock::now() + kFirstConfigure;
     while (!w->configured_) {
-        if (!display.Flush() || !display.Dispatch()) {
+        if (!display.Dispatch() || !display.Flush()) {
             *why = "the Wayland connection failed while the window was made";
             return nullptr;
         }
@@ -140,6 +140,9 @@ bool MirrorWindow::MakeLibdecor()
         libdecor_frame_unset_capabilities(frame_, LIBDECOR_ACTION_RESIZE);
     }
     libdecor_frame_map(frame_);
+    // As for a plain toplevel, a commit without a buffer asks for the
+    // first configure.
+    wl_surface_commit(surface_);
     return true;
 }
 
