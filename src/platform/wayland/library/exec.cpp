@@ -51,8 +51,15 @@ void Platform::Forward(WindowRecord &target, const IntuiMessage &m)
         if (forwardTried) return;
         forwardTried = true;
         std::string why;
-        // The desktop's dialog may come now; a close signal ends the wait.
-        if (!casting->StartForwarding(&why, [] { return qmx::CloseSignalled(); })) {
+        // The desktop's dialog may come now.  Meanwhile the mirror keeps
+        // answering the compositor (which would call it hung otherwise) and
+        // its input waits in the backlog; a close request or signal ends
+        // the wait.
+        auto stop = [this] {
+            if (display && !connectionLost && !display->Dispatch()) connectionLost = true;
+            return qmx::CloseSignalled() || closePending || connectionLost;
+        };
+        if (!casting->StartForwarding(&why, stop)) {
             std::fprintf(stderr, "quadmirror: forwarding is not available: %s\n",
                          why.empty() ? "the desktop offers no remote input" : why.c_str());
             return;
