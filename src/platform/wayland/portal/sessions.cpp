@@ -1,5 +1,8 @@
 #include "platform/wayland/portal/sessions.h"
 
+#include <chrono>
+#include <thread>
+
 namespace qmw {
 
 namespace {
@@ -76,6 +79,14 @@ Session StartCast(Bus &bus, const CastOffer &offer, const std::string &restore_t
     Session s;
     Response r = bus.Request(kScreenCast, "CreateSession", nullptr, nullptr,
                              {TextOption("session_handle_token", Unique("cast"))}, stop);
+    if (r.code == Response::kFailed) {
+        // xdg-desktop-portal-gnome 43 dies when a session whose dialog is
+        // open is closed (a run ended at its dialog); the bus starts it
+        // again, and its first answer, before it is ready, is a refusal.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        r = bus.Request(kScreenCast, "CreateSession", nullptr, nullptr,
+                        {TextOption("session_handle_token", Unique("cast"))}, stop);
+    }
     if (!Step(r, "a screen cast session", &s)) return s;
     s.handle = r.session_handle;
     if (s.handle.empty()) {
