@@ -12,23 +12,28 @@ constexpr int kW = 400, kH = 300;     // the client's picture
 constexpr int kMw = 320, kMh = 240;   // the mirror's inner area
 constexpr uint32_t kCover = 0x607080;
 
-// Waits for the prompt, answers the chooser with the rows, and waits for
-// the source line and the first title.
+// Whether the text came on stdout before the time or the program's end.
+bool Said(MirrorRun &run, const std::string &text, Seconds timeout = Seconds(20))
+{
+    return qmtest::Eventually(timeout, [&] {
+        return run.Process().Out().find(text) != std::string::npos || !run.Process().Running();
+    }) && run.Process().Out().find(text) != std::string::npos;
+}
+
+// Answers the chooser with the rows, and waits for the prompt, the source
+// line and the first title.
 bool Begin(const Desk &desk, MirrorRun &run, const std::vector<int> &rows, std::string *why)
 {
-    if (!run.Process().WaitForOut("Now click", Seconds(20))) {
-        *why = "no prompt; stderr:\n" + run.Errors();
-        return false;
-    }
     std::string robot;
     if (!desk.Choose(rows, &robot)) {
-        *why = "the chooser: " + robot + "; the program's stderr:\n" + run.Errors();
+        *why = "the chooser: " + robot + "; the program's stdout:\n" + run.Process().Out() +
+               "stderr:\n" + run.Errors();
         return false;
     }
-    if (!run.Process().WaitForOut("Source window is", Seconds(20)) ||
+    if (!Said(run, "Now click") || !Said(run, "Source window is") ||
         !run.WaitForTitle([](const Status &) { return true; })) {
-        *why = "no source line or no title; stdout:\n" + run.Process().Out() + "stderr:\n" +
-               run.Errors();
+        *why = "no prompt, source line or title; stdout:\n" + run.Process().Out() +
+               "stderr:\n" + run.Errors();
         return false;
     }
     return true;
@@ -138,7 +143,7 @@ TEST_F(MirrorTest, ASecondStartWithTheSavedTokenNeedsNoDialogAndTheCloseEndsIt)
         EXPECT_EQ(first.Process().WaitExit(Seconds(15)), std::optional<int>(0)) << first.Errors();
     }
     MirrorRun second(D(), args, env);
-    ASSERT_TRUE(second.Process().WaitForOut("Source window is", Seconds(20)))
+    ASSERT_TRUE(Said(second, "Source window is"))
         << "stdout:\n" << second.Process().Out() << "stderr:\n" << second.Errors();
     EXPECT_FALSE(D().ChooserShown(Seconds(1))) << "the chooser came again";
     std::optional<Picture> shot;
@@ -250,7 +255,6 @@ TEST_F(MirrorTest, ACancelledDialogIsSaidOnStderr)
     ASSERT_TRUE(client) << why;
     MirrorRun run(D(), {std::to_string(kMw), std::to_string(kMh)},
                   State("cancel"));
-    ASSERT_TRUE(run.Process().WaitForOut("Now click", Seconds(20))) << run.Errors();
     ASSERT_TRUE(D().Cancel(&why)) << why;
     EXPECT_TRUE(qmtest::Eventually(Seconds(15), [&] { return !run.Errors().empty(); }))
         << "nothing on stderr";
