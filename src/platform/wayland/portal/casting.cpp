@@ -154,6 +154,9 @@ void Casting::Drain()
     // The bus's signals (a session closed) are read here too: nothing else
     // reads it while the program runs.
     impl_->bus->Pump();
+    // The user stopped sharing: the streams end too, but may end later.
+    if (impl_->bus->Closed(impl_->cast_session))
+        for (int i = 0; i < Count(); ++i) impl_->streams->At(i).Close();
 }
 
 bool Casting::StartForwarding(std::string *why, StopAsked stop)
