@@ -34,6 +34,22 @@ const char *UnknownOption(int argc, char **argv)
     return nullptr;
 }
 
+// Whether the command line's fifth number (copyinput) asks for forwarding:
+// read as the program reads it, a number at the start of the word.
+bool ForwardingAsked(int argc, char **argv)
+{
+    if (argc < 6) return false;
+    const char *p = argv[5];
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
+    if (*p == '+' || *p == '-') p++;
+    bool nonzero = false, digits = false;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        digits = true;
+        nonzero = nonzero || *p != '0';
+    }
+    return digits && nonzero;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -51,7 +67,7 @@ int main(int argc, char **argv)
         std::fputs(kUsage, stderr);
         return 2;
     }
-    qmw::Session session;
+    qmw::Session session(ForwardingAsked(argc, argv));
     StartupAmigaLibraries(session.SysBase(), session.StartupExec(), session.StartupDos());
     const int status = MainQM(argc, argv);
     return session.WindowOpened() ? status : 1;

@@ -20,8 +20,11 @@ public:
     // Without a compositor only exec and dos work (the program then fails
     // to open its libraries); without a source (no portal, the dialog
     // cancelled) the screen holds no window (the program finds no source).
-    // Either way a line on stderr says why.
-    Session();
+    // Either way a line on stderr says why.  forwardAtStart: the command
+    // line asks for forwarding from the start, so the remote-desktop
+    // session (and its dialog) is asked for once the mirror shows its first
+    // frame rather than at the first forwarded message.
+    explicit Session(bool forwardAtStart = false);
     // With QUADMIRROR_STATS=1 prints the frame count and rate to stderr.
     ~Session();
     Session(const Session &) = delete;

@@ -41,30 +41,33 @@ struct Interface *Make(qmw::Platform &p, struct Library *library, uint32 version
 
 namespace qmw {
 
+bool Platform::StartForwardingOnce()
+{
+    if (!casting) return false;
+    if (casting->Forwarding()) return true;
+    if (forwardTried) return false;
+    forwardTried = true;
+    std::string why;
+    // The desktop's dialog may come now.  Meanwhile the mirror keeps
+    // answering the compositor (which would call it hung otherwise) and its
+    // input waits in the backlog; a close request or signal ends the wait.
+    auto stop = [this] {
+        if (display && !connectionLost && !display->Dispatch()) connectionLost = true;
+        return qmx::CloseSignalled() || closePending || connectionLost;
+    };
+    if (casting->StartForwarding(&why, stop)) return true;
+    std::fprintf(stderr, "quadmirror: forwarding is not available: %s\n",
+                 why.empty() ? "the desktop offers no remote input" : why.c_str());
+    return false;
+}
+
 void Platform::Forward(WindowRecord &target, const IntuiMessage &m)
 {
     if (target.closed || !casting) return;
     Action actions[4];
     const int n = ToActions(m, actions);
     if (n == 0) return;
-    if (!casting->Forwarding()) {
-        if (forwardTried) return;
-        forwardTried = true;
-        std::string why;
-        // The desktop's dialog may come now.  Meanwhile the mirror keeps
-        // answering the compositor (which would call it hung otherwise) and
-        // its input waits in the backlog; a close request or signal ends
-        // the wait.
-        auto stop = [this] {
-            if (display && !connectionLost && !display->Dispatch()) connectionLost = true;
-            return qmx::CloseSignalled() || closePending || connectionLost;
-        };
-        if (!casting->StartForwarding(&why, stop)) {
-            std::fprintf(stderr, "quadmirror: forwarding is not available: %s\n",
-                         why.empty() ? "the desktop offers no remote input" : why.c_str());
-            return;
-        }
-    }
+    if (!StartForwardingOnce()) return;
     const double x = (double)m.MouseX - target.window.BorderLeft;
     const double y = (double)m.MouseY - target.window.BorderTop;
     for (int i = 0; i < n; i++) {

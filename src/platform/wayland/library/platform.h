@@ -74,6 +74,9 @@ struct Platform {
     void OnInput(const InputEvent &e);
     void OnResized(WindowRecord &w, int width, int height);
     void OnCloseAsked();
+    // The remote-desktop session, asked for once in a run; false when
+    // there is none (said once on stderr).
+    bool StartForwardingOnce();
     // A message of the program put on a shared window's port.
     void Forward(WindowRecord &target, const struct IntuiMessage &m);
 
@@ -103,6 +106,7 @@ struct Platform {
     bool closePosted = false;    // a close request waits for the program
     bool windowOpened = false;
     bool forwardTried = false;
+    bool forwardAtStart = false;  // the command line asks for forwarding
     bool connectionLost = false;
     std::vector<raster::TexVertex> vertices;  // reused by every composite
     Stats stats;

@@ -123,6 +123,12 @@ void Platform::Wait(int32 ticks)
         }
         return;
     }
+    // Forwarding asked for on the command line: once the mirror shows its
+    // first frame and status line, the remote-desktop session's dialog.
+    if (forwardAtStart && !forwardTried && windowOpened && stats.frames > 0) {
+        Present();
+        StartForwardingOnce();
+    }
     if (ticks <= 0) {
         WaitForChange();
         return;

@@ -15,7 +15,7 @@ constexpr auto kEndingDeadline = std::chrono::seconds(5);
 
 }  // namespace
 
-Session::Session()
+Session::Session(bool forwardAtStart)
 {
     std::signal(SIGPIPE, SIG_IGN);
     qmx::CatchCloseSignals();
@@ -38,6 +38,7 @@ Session::Session()
                          why.empty() ? "the portal gave none" : why.c_str());
     }
     platform_ = std::make_unique<Platform>(std::move(display), std::move(casting));
+    platform_->forwardAtStart = forwardAtStart;
     g_platform = platform_.get();
     watch_ = std::make_unique<qmx::EndWatch>(kEndingDeadline, exitStatus_);
 }
