@@ -66,12 +66,12 @@ Picture Pattern(int width, int height)
     return p;
 }
 
-bool Client::Pressed(int *x, int *y, Seconds timeout) const
+bool Client::Pressed(int *x, int *y, Seconds timeout, std::size_t from) const
 {
     bool found = false;
     qmtest::Eventually(timeout, [&] {
         const std::string out = process->Out();
-        const std::size_t at = out.find("press ");
+        const std::size_t at = out.find("press ", from);
         if (at == std::string::npos) return false;
         int b = 0;
         found = std::sscanf(out.c_str() + at, "press %d %d %d", x, y, &b) == 3;
@@ -342,6 +342,16 @@ TurnedCheck CheckTurned(const Picture &shot, const Picture &source, Rect mirror,
             }
         }
     return check;
+}
+
+std::string Keep(const std::optional<Picture> &shot, const std::string &what)
+{
+    if (!shot) return "(no picture of the monitor)";
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "wayland-";
+    name += test ? std::string(test->test_suite_name()) + "." + test->name() : "test";
+    name += "-" + what + ".png";
+    return qmtest::WritePng(name, *shot) ? "the monitor: " + name : "(the picture not written)";
 }
 
 std::optional<Picture> ShotWhen(const Desk &desk, const std::function<bool(const Picture &)> &ready,

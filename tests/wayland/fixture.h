@@ -48,7 +48,8 @@ inline constexpr uint32_t kMark = 0xFF00FF;
 // A client window of pattern_window.py, shown once it has drawn.
 struct Client {
     std::unique_ptr<Child> process;
-    bool Pressed(int *x, int *y, Seconds timeout) const;
+    // The first press printed after the first `from` bytes of its output.
+    bool Pressed(int *x, int *y, Seconds timeout, std::size_t from = 0) const;
 };
 // A window of the pattern; plain: one colour instead.
 std::optional<Client> ShowPattern(const Desk &desk, const std::string &title, int width,
@@ -110,6 +111,10 @@ TurnedCheck CheckTurned(const Picture &shot, const Picture &source, Rect mirror,
 // Where a point of the mirror's inner area lands in the source.
 void MirrorToSource(double angle, int sourceW, int sourceH, Rect mirror, double mx, double my,
                     double *sx, double *sy);
+
+// Writes a picture of the monitor for a failing test's message, in the
+// current folder (the build folder under ctest): its name.
+std::string Keep(const std::optional<Picture> &shot, const std::string &what);
 
 // Pictures of the monitor until ready() holds for one or the deadline
 // passes: the last one taken.

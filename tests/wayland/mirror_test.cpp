@@ -41,13 +41,17 @@ bool Begin(const Desk &desk, MirrorRun &run, const std::vector<int> &rows, std::
 
 // The mirror's inner area, found by the mark of the client's picture.
 std::optional<Rect> FindMirror(const Desk &desk, double angle, const Picture &source,
-                               std::optional<Rect> notIn, std::optional<Picture> *shot)
+                               std::optional<Rect> notIn, std::optional<Picture> *shot,
+                               Seconds deadline = Seconds(20))
 {
     std::optional<Rect> at;
-    *shot = ShotWhen(desk, [&](const Picture &p) {
-        at = MirrorAround(p, kMw, kMh, notIn);
-        return at && CheckTurned(p, source, *at, angle, 24).wrong == 0;
-    });
+    *shot = ShotWhen(
+        desk,
+        [&](const Picture &p) {
+            at = MirrorAround(p, kMw, kMh, notIn);
+            return at && CheckTurned(p, source, *at, angle, 24).wrong == 0;
+        },
+        deadline);
     return at;
 }
 
@@ -80,7 +84,7 @@ TEST_F(MirrorTest, ShowsTheCoveredClientTurnedAndTheTitleFollowsTheKeys)
     const Picture pattern = Pattern(kW, kH);
     std::optional<Picture> shot;
     const std::optional<Rect> mirror = FindMirror(D(), 0, pattern, std::nullopt, &shot);
-    ASSERT_TRUE(mirror) << "no mirror showing the client on the monitor";
+    ASSERT_TRUE(mirror) << "no mirror showing the client on the monitor; " << Keep(shot, "mirror");
 
     for (const int angle : {0, 45, 90}) {
         SCOPED_TRACE("angle " + std::to_string(angle));
@@ -100,7 +104,7 @@ TEST_F(MirrorTest, ShowsTheCoveredClientTurnedAndTheTitleFollowsTheKeys)
         });
         ASSERT_TRUE(shot);
         const TurnedCheck check = CheckTurned(*shot, pattern, *mirror, angle, 24);
-        EXPECT_EQ(check.wrong, 0) << check.firstWrong;
+        EXPECT_EQ(check.wrong, 0) << check.firstWrong << "; " << Keep(shot, "turned");
         EXPECT_GT(check.shown, kMw * kMh / 3);
         if (angle == 45) {
             EXPECT_GT(check.cleared, kMw * kMh / 8);
@@ -149,7 +153,8 @@ TEST_F(MirrorTest, ASecondStartWithTheSavedTokenNeedsNoDialogAndTheCloseEndsIt)
     std::optional<Picture> shot;
     const Picture pattern = Pattern(kW, kH);
     const std::optional<Rect> mirror = FindMirror(D(), 0, pattern, source, &shot);
-    ASSERT_TRUE(mirror) << "no mirror showing the client";
+    ASSERT_TRUE(mirror) << "no mirror showing the client; " << Keep(shot, "mirror")
+                        << "; the program's stderr:\n" << second.Errors();
     EXPECT_EQ(CheckTurned(*shot, pattern, *mirror, 0, 24).wrong, 0);
 
     ASSERT_TRUE(D().Keys({"Alt+F4"}, &why)) << why;
@@ -172,15 +177,11 @@ TEST_F(MirrorTest, AClickThroughTheMirrorReachesTheClientAtTheMappedPoint)
     MirrorRun run(D(), {std::to_string(kMw), std::to_string(kMh), "90", "0", "1"},
                   State("forward"));
     ASSERT_TRUE(Begin(D(), run, {0}, &why)) << why;
-    // A remote-desktop session may come with a dialog of its own.
-    if (D().ChooserShown(Seconds(3))) {
-        ASSERT_TRUE(D().Choose({0}, &why)) << why;
-    }
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.copyinput != 0; }));
     std::optional<Picture> shot;
     const Picture pattern = Pattern(kW, kH);
     const std::optional<Rect> mirror = FindMirror(D(), 90, pattern, source, &shot);
-    ASSERT_TRUE(mirror) << "no mirror showing the client";
+    ASSERT_TRUE(mirror) << "no mirror showing the client; " << Keep(shot, "mirror");
     ASSERT_TRUE(mirror->x >= source.x + source.w || mirror->y >= source.y + source.h ||
                 source.x >= mirror->x + mirror->w || source.y >= mirror->y + mirror->h)
         << "the mirror lies over the client, where the forwarded click would land";
@@ -188,9 +189,17 @@ TEST_F(MirrorTest, AClickThroughTheMirrorReachesTheClientAtTheMappedPoint)
     const int mx = kMw / 4, my = kMh / 3;
     double sx, sy;
     MirrorToSource(90, kW, kH, Rect{0, 0, kMw, kMh}, mx + 0.5, my + 0.5, &sx, &sy);
+    // The remote-desktop session may come with a dialog of its own, at the
+    // start or at the first input to forward: answered, then clicked again.
+    std::size_t from = client->process->Out().size();
     ASSERT_TRUE(D().Click(mirror->x + mx, mirror->y + my, 1, &why)) << why;
+    if (D().ChooserShown(Seconds(3))) {
+        ASSERT_TRUE(D().Choose({0}, &why)) << why;
+        from = client->process->Out().size();
+        ASSERT_TRUE(D().Click(mirror->x + mx, mirror->y + my, 1, &why)) << why;
+    }
     int x = -1, y = -1;
-    ASSERT_TRUE(client->Pressed(&x, &y, Seconds(10)))
+    ASSERT_TRUE(client->Pressed(&x, &y, Seconds(10), from))
         << "the client got no press; its output:\n" << client->process->Out()
         << "the program's stderr:\n" << run.Errors();
     // One mirror pixel is up to 1.7 source pixels here.
@@ -218,8 +227,16 @@ TEST_F(MirrorTest, TheClientClosedMovesTheMirrorToTheOtherSharedWindow)
     ASSERT_TRUE(Begin(D(), run, {0, 1}, &why)) << why;
     std::optional<Picture> shot;
     const Picture pattern = Pattern(kW, kH);
-    const std::optional<Rect> mirror = FindMirror(D(), 0, pattern, source, &shot);
-    ASSERT_TRUE(mirror) << "no mirror showing the client";
+    // Which of the two comes first is the portal's to say: W steps to the
+    // other.
+    std::optional<Rect> mirror = FindMirror(D(), 0, pattern, source, &shot, Seconds(4));
+    if (!mirror || CheckTurned(*shot, pattern, *mirror, 0, 24).wrong != 0) {
+        ASSERT_TRUE(D().Keys({"W"}, &why)) << why;
+        mirror = FindMirror(D(), 0, pattern, source, &shot);
+    }
+    ASSERT_TRUE(mirror) << "no mirror showing the client; " << Keep(shot, "mirror")
+                        << "; the program's stderr:\n" << run.Errors();
+    ASSERT_EQ(CheckTurned(*shot, pattern, *mirror, 0, 24).wrong, 0) << Keep(shot, "mirror");
     const std::optional<Status> first = run.Title();
     ASSERT_TRUE(first);
 
@@ -243,7 +260,7 @@ TEST_F(MirrorTest, TheClientClosedMovesTheMirrorToTheOtherSharedWindow)
     });
     ASSERT_TRUE(shot);
     const TurnedCheck check = CheckTurned(*shot, plain, *mirror, 0, 24);
-    EXPECT_EQ(check.wrong, 0) << check.firstWrong;
+    EXPECT_EQ(check.wrong, 0) << check.firstWrong << "; " << Keep(shot, "after");
     EXPECT_TRUE(run.Process().Running()) << run.Errors();
 }
 
