@@ -162,6 +162,22 @@ int OnResponse(sd_bus_message *m, void *userdata, sd_bus_error *)
     return 0;
 }
 
+// The portal leaving the bus (it died) while a dialog is up: no answer
+// would ever come.
+int OnOwnerChanged(sd_bus_message *m, void *userdata, sd_bus_error *)
+{
+    auto *pending = static_cast<Pending *>(userdata);
+    const char *name = nullptr, *before = nullptr, *after = nullptr;
+    if (sd_bus_message_read(m, "sss", &name, &before, &after) < 0 || !name || std::strcmp(name, kPortalName))
+        return 0;
+    if (after && *after) return 0;
+    pending->answered = true;
+    pending->response = {};
+    pending->response.code = Response::kError;
+    pending->response.why = "the desktop portal left the session bus";
+    return 0;
+}
+
 }  // namespace
 
 struct Bus::Watch {
@@ -220,6 +236,12 @@ Response Bus::Request(const char *interface, const char *method, const char *ses
     SlotRef match;
     int r = sd_bus_match_signal(bus_, &match.s, nullptr, path.c_str(), "org.freedesktop.portal.Request", "Response",
                                 OnResponse, &pending);
+    SlotRef owner;
+    if (r >= 0)
+        r = sd_bus_add_match(bus_, &owner.s,
+                             "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                             "member='NameOwnerChanged',arg0='org.freedesktop.portal.Desktop'",
+                             OnOwnerChanged, &pending);
     MessageRef call;
     if (r >= 0) r = sd_bus_message_new_method_call(bus_, &call.m, kPortalName, kPortalPath, interface, method);
     if (r >= 0 && session) r = sd_bus_message_append_basic(call.m, 'o', session);
