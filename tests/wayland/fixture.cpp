@@ -37,7 +37,16 @@ void GnomeTest::TearDownTestSuite() { desk_.reset(); }
 void GnomeTest::SetUp()
 {
     if (!desk_) desk_ = std::make_unique<Desk>();
-    if (desk_->Started()) return;
+    if (desk_->Started()) {
+        // The program and the clients run as the desktop's user, from the
+        // build and source folders.
+        const std::unique_ptr<Child> probe =
+            desk_->Spawn({"/usr/bin/test", "-x", QUADMIRROR_WAYLAND_PATH, "-a", "-r", ClientScript()});
+        ASSERT_EQ(probe->WaitExit(Seconds(20)), std::optional<int>(0))
+            << "uid 65534 cannot run " << QUADMIRROR_WAYLAND_PATH << " or read " << ClientScript()
+            << ": the build and source folders must be readable by others";
+        return;
+    }
     if (InCi()) FAIL() << "no GNOME desktop under CI: " << desk_->Why();
     GTEST_SKIP() << "no GNOME desktop to test on here: " << desk_->Why();
 }
@@ -127,7 +136,8 @@ std::optional<Status> ParseStatus(const std::string &utf8)
     return s;
 }
 
-MirrorRun::MirrorRun(const Desk &desk, const std::vector<std::string> &args, const Env &extra)
+MirrorRun::MirrorRun(const Desk &desk, const std::vector<std::string> &args, const Env &extra,
+                     const std::string &program)
 {
     Env env = extra;
     env.set.emplace_back("WAYLAND_DEBUG", "client");
@@ -135,7 +145,7 @@ MirrorRun::MirrorRun(const Desk &desk, const std::vector<std::string> &args, con
     for (const auto &[name, value] : extra.set) paused |= name == "QUADMIRROR_TEST_PAUSE";
     // The dialog takes the place of the click: no pause needed after it.
     if (!paused) env.set.emplace_back("QUADMIRROR_TEST_PAUSE", "100");
-    std::vector<std::string> argv = {QUADMIRROR_WAYLAND_PATH};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     child_ = desk.Spawn(argv, env);
 }

@@ -73,7 +73,8 @@ std::optional<Status> ParseStatus(const std::string &utf8);
 // (WAYLAND_DEBUG=client on its stderr): xdg_toplevel.set_title.
 class MirrorRun {
 public:
-    MirrorRun(const Desk &desk, const std::vector<std::string> &args, const Env &extra = {});
+    MirrorRun(const Desk &desk, const std::vector<std::string> &args, const Env &extra = {},
+              const std::string &program = QUADMIRROR_WAYLAND_PATH);
     Child &Process() { return *child_; }
     std::vector<std::string> Titles() const;
     std::optional<Status> Title() const;

@@ -264,6 +264,31 @@ TEST_F(MirrorTest, TheClientClosedMovesTheMirrorToTheOtherSharedWindow)
     EXPECT_TRUE(run.Process().Running()) << run.Errors();
 }
 
+#ifdef QUADMIRROR_PATH
+// quadmirror itself, in a Wayland session, mirrors a Wayland window.
+TEST_F(MirrorTest, QuadmirrorInAWaylandSessionMirrorsAWaylandWindow)
+{
+    std::string why;
+    const std::optional<Client> client = ShowPattern(D(), "Pattern", kW, kH, {}, false, &why);
+    ASSERT_TRUE(client) << why;
+    const std::optional<Picture> before =
+        ShotWhen(D(), [](const Picture &p) { return Marks(p).size() == 1; });
+    ASSERT_TRUE(before);
+    const Rect source = Marks(*before)[0];
+    MirrorRun run(D(), {std::to_string(kMw), std::to_string(kMh), "45", "0"}, State("dispatch"),
+                  QUADMIRROR_PATH);
+    ASSERT_TRUE(Begin(D(), run, {0}, &why)) << why;
+    std::optional<Picture> shot;
+    const Picture pattern = Pattern(kW, kH);
+    const std::optional<Rect> mirror = FindMirror(D(), 45, pattern, source, &shot);
+    ASSERT_TRUE(mirror) << "no mirror showing the client; " << Keep(shot, "mirror")
+                        << "; the program's stderr:\n" << run.Errors();
+    const TurnedCheck check = CheckTurned(*shot, pattern, *mirror, 45, 24);
+    EXPECT_EQ(check.wrong, 0) << check.firstWrong << "; " << Keep(shot, "turned");
+    EXPECT_GT(check.cleared, kMw * kMh / 8);
+}
+#endif
+
 // The user cancelling the dialog leaves no source: the program says so.
 TEST_F(MirrorTest, ACancelledDialogIsSaidOnStderr)
 {

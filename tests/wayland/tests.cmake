@@ -25,8 +25,12 @@ target_link_libraries(qmwaylandtests PRIVATE ${QMWT_KIT} GTest::gtest GTest::gte
 target_compile_definitions(qmwaylandtests PRIVATE
   QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   QUADMIRROR_WAYLAND_PATH="$<TARGET_FILE:quadmirror-wayland>")
-# quadmirror-wayland is built with everything else, not as a dependency, as
-# for the X tests.
+# quadmirror, where built, starts quadmirror-wayland in a Wayland session.
+if(TARGET quadmirror)
+  target_compile_definitions(qmwaylandtests PRIVATE QUADMIRROR_PATH="$<TARGET_FILE:quadmirror>")
+endif()
+# The programs are built with everything else, not as dependencies, as for
+# the X tests.
 set_target_properties(qmwaylandtests PROPERTIES UNITY_BUILD ${QM_UNITY} UNITY_BUILD_BATCH_SIZE 4)
 # Each runs GNOME Shell drawing in software, the portal, PipeWire, clients
 # and the program: three of ctest's slots, a minute and a half at most.
