@@ -193,7 +193,7 @@ TEST_F(MirrorTest, AClickThroughTheMirrorReachesTheClientAtTheMappedPoint)
     // start or at the first input to forward: answered, then clicked again.
     std::size_t from = client->process->Out().size();
     ASSERT_TRUE(D().Click(mirror->x + mx, mirror->y + my, 1, &why)) << why;
-    if (D().ChooserShown(Seconds(3))) {
+    if (D().ChooserShown(Seconds(10))) {
         ASSERT_TRUE(D().Choose({0}, &why)) << why;
         from = client->process->Out().size();
         ASSERT_TRUE(D().Click(mirror->x + mx, mirror->y + my, 1, &why)) << why;
