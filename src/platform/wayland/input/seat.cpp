@@ -151,13 +151,23 @@ void Seat::OnKeymap(uint32_t format, int fd, uint32_t size)
     xkbState_ = state;
 }
 
+void Seat::Watch(struct wl_surface *surface)
+{
+    surface_ = surface;
+    keyboardFocus_ = surface && keyboardOn_ == surface;
+    pointerFocus_ = surface && pointerOn_ == surface;
+    if (!keyboardFocus_) repeatKey_ = 0;
+}
+
 void Seat::OnKeyboardEnter(struct wl_surface *surface)
 {
+    keyboardOn_ = surface;
     keyboardFocus_ = surface && surface == surface_;
 }
 
 void Seat::OnKeyboardLeave()
 {
+    keyboardOn_ = nullptr;
     keyboardFocus_ = false;
     repeatKey_ = 0;
 }
@@ -234,11 +244,16 @@ int Seat::MsToRepeat(std::chrono::steady_clock::time_point now) const
 
 void Seat::OnPointerEnter(struct wl_surface *surface, double x, double y)
 {
+    pointerOn_ = surface;
     pointerFocus_ = surface && surface == surface_;
     if (pointerFocus_) OnMotion(x, y);
 }
 
-void Seat::OnPointerLeave() { pointerFocus_ = false; }
+void Seat::OnPointerLeave()
+{
+    pointerOn_ = nullptr;
+    pointerFocus_ = false;
+}
 
 void Seat::OnMotion(double x, double y)
 {

@@ -41,7 +41,8 @@ public:
     Seat &operator=(const Seat &) = delete;
 
     // The surface whose input counts.
-    void Watch(struct wl_surface *surface) { surface_ = surface; }
+    // The focus may have come before: it counts from now on.
+    void Watch(struct wl_surface *surface);
 
     // Repeats of the key held that are due; milliseconds until the next
     // one (-1: none held).
@@ -79,6 +80,9 @@ private:
     struct xkb_state *xkbState_ = nullptr;
     bool keyboardFocus_ = false;
     bool pointerFocus_ = false;
+    // The surfaces that have the focus, ours or not.
+    struct wl_surface *keyboardOn_ = nullptr;
+    struct wl_surface *pointerOn_ = nullptr;
     int x_ = 0, y_ = 0;
     unsigned buttons_ = 0;
     // Axis steps: whole notches from discrete events, or from 10 units of a
