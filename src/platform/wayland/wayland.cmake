@@ -76,3 +76,9 @@ add_executable(qmwaylandunittests
   ${CMAKE_SOURCE_DIR}/tests/wayland/unit/unchanged_test.cpp)
 target_link_libraries(qmwaylandunittests PRIVATE qmwaylandplatform GTest::gtest GTest::gtest_main)
 gtest_discover_tests(qmwaylandunittests DISCOVERY_TIMEOUT 60)
+
+# What the Wayland program needs at run time beyond the libraries it links
+# (found by the package's shlibdeps): libdecor's plugin draws the title bar
+# and close button on GNOME, the portal and its back end share the windows.
+set(CPACK_DEBIAN_QUADMIRROR_PACKAGE_RECOMMENDS
+  "libdecor-0-plugin-1-cairo, xdg-desktop-portal, xdg-desktop-portal-gnome | xdg-desktop-portal-kde | xdg-desktop-portal-backend, pipewire")
