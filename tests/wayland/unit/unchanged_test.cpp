@@ -153,3 +153,23 @@ TEST(CanvasTest, NoSourceDrawsBlack)
 
 }  // namespace
 }  // namespace qmw
+
+namespace qmw {
+namespace {
+
+TEST(CanvasTest, DrawingAlwaysKeepsNothing)
+{
+    Scene s;
+    Canvas c;
+    c.Resize(4, 4);
+    c.DrawAlways(true);
+    c.Composite(s.Job(1));
+    c.TakeChanged();
+    c.Composite(s.Job(1));
+    EXPECT_EQ(c.Drawn(), 2u);
+    EXPECT_EQ(c.Kept(), 0u);
+    EXPECT_TRUE(c.TakeChanged());
+}
+
+}  // namespace
+}  // namespace qmw

@@ -1,6 +1,7 @@
 // intuition: the virtual screen, the program's own window and its title.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -103,6 +104,9 @@ struct Window *IntuitionIFace::OpenWindowTags(struct NewWindow *, const struct T
     r->window.Width = (int16)r->mirror->Width();
     r->window.Height = (int16)r->mirror->Height();
     r->canvas.Resize(r->mirror->Width(), r->mirror->Height());
+    // QUADMIRROR_DAMAGE=0 takes every frame as new (for measuring).
+    const char *damage = std::getenv("QUADMIRROR_DAMAGE");
+    r->canvas.DrawAlways(damage && std::strcmp(damage, "0") == 0);
     if (p.seat) p.seat->Watch(r->mirror->Surface());
     p.windowOpened = true;
     p.own.push_back(std::move(r));

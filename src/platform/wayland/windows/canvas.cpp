@@ -36,7 +36,7 @@ void Canvas::Fill(raster::Rect rect, uint32_t rgb)
 
 bool Canvas::SameAsShown(const struct Composite &job) const
 {
-    if (!shownValid_ || job.source != shownSource_ || job.version != shownVersion_ ||
+    if (drawAlways_ || !shownValid_ || job.source != shownSource_ || job.version != shownVersion_ ||
         !(job.clip == shownClip_) || job.filter != shownFilter_ || pending_ != shownFills_ ||
         job.count != shownVertices_.size())
         return false;

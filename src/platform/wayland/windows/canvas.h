@@ -36,6 +36,8 @@ public:
     void Fill(raster::Rect rect, uint32_t rgb);
     void Composite(const Composite &job);
     void Point(int x, int y, uint32_t rgb);
+    // Every composite draws, as if each frame were new (for measuring).
+    void DrawAlways(bool on) { drawAlways_ = on; }
     // Applies the fills no composite took along.
     void Settle();
     // Whether the pixels changed since the last call.
@@ -57,6 +59,7 @@ private:
     std::vector<uint32_t> pixels_;
     std::vector<uint32_t> black_;  // a 1 x 1 source for reads of nothing
     bool changed_ = true;
+    bool drawAlways_ = false;
     // What the last composite drew.
     bool shownValid_ = false;
     int shownSource_ = -1;
