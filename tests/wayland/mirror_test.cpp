@@ -289,8 +289,9 @@ TEST_F(MirrorTest, QuadmirrorInAWaylandSessionMirrorsAWaylandWindow)
 }
 #endif
 
-// The user cancelling the dialog leaves no source: the program says so.
-TEST_F(MirrorTest, ACancelledDialogIsSaidOnStderr)
+// The user cancelling the dialog leaves no source: the program says why
+// and ends as where there is no window to mirror.
+TEST_F(MirrorTest, ACancelledDialogIsSaidAndEndsTheProgramWithoutASource)
 {
     std::string why;
     const std::optional<Client> client = ShowPattern(D(), "Pattern", kW, kH, {}, false, &why);
@@ -298,8 +299,13 @@ TEST_F(MirrorTest, ACancelledDialogIsSaidOnStderr)
     MirrorRun run(D(), {std::to_string(kMw), std::to_string(kMh)},
                   State("cancel"));
     ASSERT_TRUE(D().Cancel(&why)) << why;
-    EXPECT_TRUE(qmtest::Eventually(Seconds(15), [&] { return !run.Errors().empty(); }))
-        << "nothing on stderr";
+    EXPECT_TRUE(qmtest::Eventually(Seconds(15), [&] {
+        return run.Errors().find("cancel") != std::string::npos;
+    })) << "stderr says nothing of the cancelled dialog:\n" << run.Errors();
+    // The program's no-source case, as its manual page gives it.
+    EXPECT_EQ(run.Process().WaitExit(Seconds(15)), std::optional<int>(1));
+    EXPECT_NE(run.Process().Out().find("ERROR: Cant find a source window\n"), std::string::npos)
+        << run.Process().Out();
     EXPECT_EQ(run.Process().Out().find("Source window is"), std::string::npos);
 }
 
