@@ -115,11 +115,10 @@ std::optional<Status> ParseStatus(const std::string &utf8)
     std::string title = utf8;
     for (std::size_t at; (at = title.find("\xC2\xB0")) != std::string::npos;)
         title.replace(at, 2, "\xB0");
-    static const std::string head = "Win";
     const std::size_t winAt = title.find(" Win");
     if (winAt == std::string::npos) return std::nullopt;
     Status s;
-    const char *p = title.c_str() + winAt + 1 + head.size();
+    const char *p = title.c_str() + winAt + 4;
     char *end = nullptr;
     s.win = std::strtol(p, &end, 10);
     if (end == p || std::strncmp(end, ":'", 2) != 0) return std::nullopt;
@@ -208,7 +207,7 @@ std::string StateHome(const Desk &desk, const std::string &name)
 {
     const std::filesystem::path dir = desk.Scratch() / ("state-" + name);
     std::filesystem::create_directories(dir);
-    if (chown(dir.c_str(), 65534, 65534) != 0) return dir.string();
+    if (chown(dir.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "cannot hand " << dir << " to uid 65534";
     return dir.string();
 }
 

@@ -128,7 +128,8 @@ TEST_F(MirrorTest, ShowsTheCoveredClientTurnedAndTheTitleFollowsTheKeys)
 }
 
 // The restore token kept by the first run picks the same window for the
-// second without the dialog; the mirror's close then ends the program.
+// second without the dialog.  The compositor's close request (Alt+F4)
+// ends the first, the close button of the mirror's frame the second.
 TEST_F(MirrorTest, ASecondStartWithTheSavedTokenNeedsNoDialogAndTheCloseEndsIt)
 {
     std::string why;
@@ -157,8 +158,12 @@ TEST_F(MirrorTest, ASecondStartWithTheSavedTokenNeedsNoDialogAndTheCloseEndsIt)
                         << "; the program's stderr:\n" << second.Errors();
     EXPECT_EQ(CheckTurned(*shot, pattern, *mirror, 0, 24).wrong, 0);
 
-    ASSERT_TRUE(D().Keys({"Alt+F4"}, &why)) << why;
-    EXPECT_EQ(second.Process().WaitExit(Seconds(15)), std::optional<int>(0)) << second.Errors();
+    // The close button of the frame that libdecor's plugin draws above the
+    // inner area, at its right end.
+    ASSERT_TRUE(D().Click(mirror->x + mirror->w - 16, mirror->y - 12, 1, &why)) << why;
+    EXPECT_EQ(second.Process().WaitExit(Seconds(15)), std::optional<int>(0))
+        << "the close button did not end the program (is libdecor-0-plugin-1-cairo installed?); "
+        << Keep(shot, "close") << "; stderr:\n" << second.Errors();
 }
 
 // With forwarding on, a click on the mirror reaches the client at the
