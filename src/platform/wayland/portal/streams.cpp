@@ -1,5 +1,6 @@
 #include "platform/wayland/portal/streams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -146,10 +147,12 @@ Region Damage(spa_buffer *buffer, const Region &live)
     spa_meta_for_each(r, meta)
     {
         if (!spa_meta_region_is_valid(r)) break;
-        damage = Union(damage, Region{r->region.position.x, r->region.position.y, int(r->region.size.width),
-                                      int(r->region.size.height)});
+        // Clipped one by one: the desktop's numbers are not trusted to add up.
+        const Region part{r->region.position.x, r->region.position.y,
+                          int(std::min<uint32_t>(r->region.size.width, 1u << 16)),
+                          int(std::min<uint32_t>(r->region.size.height, 1u << 16))};
+        damage = Union(damage, Intersect(part, live));
     }
-    damage = Intersect(damage, live);
     // Damage wholly outside the window is no damage of it: nothing to copy
     // would be as right, but a frame came, so the copy stays whole.
     if (damage.Empty()) return {};
