@@ -71,6 +71,7 @@ install(TARGETS quadmirror-wayland RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} C
 
 # The platform's pure parts, never connecting to a compositor.
 add_executable(qmwaylandunittests
+  ${CMAKE_SOURCE_DIR}/tests/wayland/unit/backlog_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/wayland/unit/key_map_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/wayland/unit/layout_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/wayland/unit/unchanged_test.cpp)
