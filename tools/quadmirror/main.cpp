@@ -20,6 +20,11 @@
 #include "platform/x11/x11.h"
 #include "state/entry.h"
 
+// Defined by the build where it builds quadmirror-wayland as well.
+#ifndef QM_WAYLAND_SIBLING
+#define QM_WAYLAND_SIBLING 0
+#endif
+
 namespace {
 
 const char kUsage[] = "Usage: quadmirror [width height [angle [skip [copyinput]]]]\n"
@@ -85,8 +90,10 @@ int StartWayland(const std::vector<char *> &args)
 int main(int argc, char **argv)
 {
     // The platform's words out of the command line, the last one deciding.
+    // A build without the Wayland program runs the X11 one in a Wayland
+    // session too (through XWayland), as before there was one.
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    bool useWayland = wayland && *wayland;
+    bool useWayland = QM_WAYLAND_SIBLING && wayland && *wayland;
     std::vector<char *> args;
     for (int i = 0; i < argc; i++) {
         if (i > 0 && Platform(argv[i])) {

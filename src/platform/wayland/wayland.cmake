@@ -66,6 +66,12 @@ add_executable(quadmirror-wayland ${CMAKE_SOURCE_DIR}/tools/quadmirror-wayland/m
 target_link_libraries(quadmirror-wayland PRIVATE qmcore qmwaylandplatform)
 target_compile_definitions(quadmirror-wayland PRIVATE QM_VERSION="${PROJECT_VERSION}")
 
+# quadmirror starts quadmirror-wayland in a Wayland session only where the
+# build makes one.
+if(TARGET quadmirror)
+  target_compile_definitions(quadmirror PRIVATE QM_WAYLAND_SIBLING=1)
+endif()
+
 include(GNUInstallDirs)
 install(TARGETS quadmirror-wayland RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quadmirror)
 
