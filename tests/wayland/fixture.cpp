@@ -144,6 +144,10 @@ MirrorRun::MirrorRun(const Desk &desk, const std::vector<std::string> &args, con
     for (const auto &[name, value] : extra.set) paused |= name == "QUADMIRROR_TEST_PAUSE";
     // The dialog takes the place of the click: no pause needed after it.
     if (!paused) env.set.emplace_back("QUADMIRROR_TEST_PAUSE", "100");
+    // Under the sanitizers: the leaks of Debian's libraries are not the
+    // program's (without them nothing reads this).
+    env.set.emplace_back("LSAN_OPTIONS",
+                         "suppressions=" + std::string(QM_SOURCE_DIR) + "/tests/wayland/lsan.supp");
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     child_ = desk.Spawn(argv, env);
