@@ -18,6 +18,10 @@ set_target_properties(qmwportal PROPERTIES UNITY_BUILD ${QM_UNITY} UNITY_BUILD_B
 
 # The portal's code that needs no desktop: the token store, the pixel
 # copies, the frames between the threads.
-add_executable(qmwportaltests ${CMAKE_SOURCE_DIR}/tests/wayland/unit/portal_test.cpp)
-target_link_libraries(qmwportaltests PRIVATE qmwportal GTest::gtest GTest::gtest_main)
+# The streams against a private PipeWire daemon and GStreamer's producer,
+# skipped where those cannot run.
+add_executable(qmwportaltests ${CMAKE_SOURCE_DIR}/tests/wayland/unit/portal_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/wayland/unit/portal_streams_test.cpp)
+target_link_libraries(qmwportaltests PRIVATE qmwportal GTest::gtest GTest::gtest_main
+  nlohmann_json::nlohmann_json)
 gtest_discover_tests(qmwportaltests DISCOVERY_TIMEOUT 60)
