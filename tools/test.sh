@@ -11,7 +11,8 @@ bash tools/deps.sh libx11-dev libxrender-dev libxext-dev libxi-dev libxtst-dev l
   dpkg-dev desktop-file-utils man-db x11-xserver-utils \
   libwayland-dev wayland-protocols libxkbcommon-dev libdecor-0-dev libpipewire-0.3-dev libsystemd-dev \
   gnome-shell mutter xdg-desktop-portal xdg-desktop-portal-gnome pipewire wireplumber dbus \
-  libdecor-0-plugin-1-cairo gstreamer1.0-pipewire gstreamer1.0-tools python3-dbus python3-gi-cairo util-linux
+  libdecor-0-plugin-1-cairo gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base \
+  gstreamer1.0-plugins-good dbus-bin python3-dbus python3-gi-cairo util-linux
 build=${1:-build}
 shift || true
 # Ninja starts a target's files before the libraries it links are built; a
