@@ -102,6 +102,7 @@ std::unique_ptr<Display> Display::Open(std::string *why)
 Display::~Display()
 {
     if (!display_) return;
+    if (decor) libdecor_unref(decor);
     for (auto &o : outputs)
         if (o->output) wl_output_destroy(o->output);
     if (seat) wl_seat_destroy(seat);
