@@ -37,6 +37,7 @@ set(QMW_DIR ${CMAKE_SOURCE_DIR}/src/platform/wayland)
 add_library(qmwaylandplatform STATIC
   ${QMW_DIR}/connection/display.cpp
   ${QMW_DIR}/connection/waiter.cpp
+  ${QMW_DIR}/input/echo.cpp
   ${QMW_DIR}/input/key_map.cpp
   ${QMW_DIR}/input/seat.cpp
   ${QMW_DIR}/library/dos.cpp
@@ -78,6 +79,7 @@ install(TARGETS quadmirror-wayland RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} C
 # The platform's pure parts, never connecting to a compositor.
 add_executable(qmwaylandunittests
   ${CMAKE_SOURCE_DIR}/tests/wayland/unit/backlog_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/wayland/unit/echo_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/wayland/unit/key_map_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/wayland/unit/layout_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/wayland/unit/unchanged_test.cpp)

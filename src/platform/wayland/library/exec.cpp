@@ -76,7 +76,10 @@ void Platform::Forward(WindowRecord &target, const IntuiMessage &m)
         case Action::Kind::Motion: casting->PointerTo(target.index, x, y); break;
         case Action::Kind::Button: casting->Button((int)a.code, a.pressed); break;
         case Action::Kind::Wheel: casting->Wheel(a.dx, a.dy); break;
-        case Action::Kind::Key: casting->Key(a.code, a.pressed); break;
+        case Action::Kind::Key:
+            echoes.Expect(a.code, a.pressed, std::chrono::steady_clock::now());
+            casting->Key(a.code, a.pressed);
+            break;
         }
     }
 }

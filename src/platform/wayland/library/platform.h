@@ -11,6 +11,7 @@
 #include "platform/libraries.h"
 #include "platform/shared/pool.h"
 #include "platform/wayland/connection/display.h"
+#include "platform/wayland/input/echo.h"
 #include "platform/wayland/input/seat.h"
 #include "platform/wayland/library/records.h"
 #include "platform/wayland/portal/casting.h"
@@ -101,6 +102,8 @@ struct Platform {
     std::vector<Slot> slots;                            // beside shared
     std::vector<Box> placed;
     InputBacklog backlog;
+    EchoFilter echoes;          // keys forwarded, until they come back
+    unsigned long echoed = 0;   // key events dropped as echoes
     bool closeAsked = false;     // a signal's close request went to the program
     bool closePending = false;   // a close request waits for room in the pool
     bool closePosted = false;    // a close request waits for the program

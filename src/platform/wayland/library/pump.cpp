@@ -38,6 +38,11 @@ std::optional<Translated> Translate(const InputEvent &e)
 void Platform::OnInput(const InputEvent &e)
 {
     activity++;
+    if (e.kind == InputEvent::Kind::Key &&
+        echoes.Take(e.keysym, e.press, std::chrono::steady_clock::now())) {
+        echoed++;
+        return;
+    }
     if (!backlog.Push(e)) stats.dropped++;
 }
 

@@ -25,9 +25,9 @@ void PrintStats(const Platform &p)
     // canvas already showed; committed: frames that went to the compositor.
     std::fprintf(stderr,
                  "quadmirror stats: frames %lu seconds %.3f fps %.2f path %s dropped %lu sent %lu "
-                 "kept %lu committed %lu decorations %s input %s\n",
+                 "kept %lu committed %lu echoed %lu decorations %s input %s\n",
                  p.stats.frames, seconds, fps, raster::ActivePath(), p.stats.dropped, drawn, kept,
-                 committed, decorations,
+                 committed, p.echoed, decorations,
                  p.casting && p.casting->Forwarding() ? "portal" : "none");
 }
 
