@@ -45,7 +45,8 @@ Desk::Desk()
             return;
         }
     const qmtest::Result r =
-        qmtest::Run({kPython, Script(), "start", dir_.string()}, {}, Seconds(120));
+        qmtest::Run({kPython, Script(), "start", dir_.string(), "--owner", std::to_string(getpid())},
+                    {}, Seconds(120));
     started_ = r.exit == 0;
     if (!started_) why_ = "GNOME Shell did not start: " + Tail(r.err, 12);
 }
