@@ -353,8 +353,12 @@ int Streams::Settle(std::chrono::milliseconds limit, const Casting::StopAsked &s
     for (;;) {
         int waiting = 0, failed = 0;
         std::string first;
+        const bool late = std::chrono::steady_clock::now() >= until || (stop && stop());
         pw_thread_loop_lock(loop.thread);
         for (auto &s : loop.streams) {
+            // A stream that never agreed is a window that never shows: as
+            // good as closed, and said so.
+            if (late && !s->ended && !s->negotiated) loop.End(*s, "the window's stream gave no picture format in time");
             if (s->ended) {
                 ++failed;
                 if (first.empty()) first = s->failure;
@@ -363,11 +367,9 @@ int Streams::Settle(std::chrono::milliseconds limit, const Casting::StopAsked &s
             }
         }
         pw_thread_loop_unlock(loop.thread);
-        const bool late = std::chrono::steady_clock::now() >= until || (stop && stop());
         if (waiting == 0 || late) {
-            if (first.empty() && waiting) first = "the window's stream gave no picture format in time";
             if (why) *why = first;
-            return failed + waiting;
+            return failed;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -25,8 +25,8 @@ public:
 
     Feed &At(int index);
     // Waits until every stream has been negotiated or has failed, at most
-    // `limit`; the number that failed or did not settle, with the first
-    // failure in *why.
+    // `limit` (or until stop says so); a stream not negotiated by then is
+    // ended.  The number that failed, the first failure in *why.
     int Settle(std::chrono::milliseconds limit, const Casting::StopAsked &stop, std::string *why);
 
     struct Loop;
