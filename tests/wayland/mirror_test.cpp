@@ -166,6 +166,37 @@ TEST_F(MirrorTest, ASecondStartWithTheSavedTokenNeedsNoDialogAndTheCloseEndsIt)
         << Keep(shot, "close") << "; stderr:\n" << second.Errors();
 }
 
+// A token whose window has gone brings the dialog back, and the window
+// picked there is mirrored.
+TEST_F(MirrorTest, AStaleTokenFallsBackToTheDialog)
+{
+    std::string why;
+    const Env env = State("stale");
+    const std::vector<std::string> args = {std::to_string(kMw), std::to_string(kMh), "0", "0"};
+    {
+        const std::optional<Client> gone = ShowPattern(D(), "Gone", 300, 200, 0x30a040, false, &why);
+        ASSERT_TRUE(gone) << why;
+        MirrorRun first(D(), args, env);
+        ASSERT_TRUE(Begin(D(), first, {0}, &why)) << why;
+        ASSERT_TRUE(D().Keys({"Alt+F4"}, &why)) << why;
+        ASSERT_EQ(first.Process().WaitExit(Seconds(15)), std::optional<int>(0)) << first.Errors();
+    }
+    const std::optional<Client> client = ShowPattern(D(), "Pattern", kW, kH, {}, false, &why);
+    ASSERT_TRUE(client) << why;
+    const std::optional<Picture> before =
+        ShotWhen(D(), [](const Picture &p) { return Marks(p).size() == 1; });
+    ASSERT_TRUE(before);
+    const Rect source = Marks(*before)[0];
+    MirrorRun second(D(), args, env);
+    ASSERT_TRUE(Begin(D(), second, {0}, &why)) << why;
+    std::optional<Picture> shot;
+    const Picture pattern = Pattern(kW, kH);
+    const std::optional<Rect> mirror = FindMirror(D(), 0, pattern, source, &shot);
+    ASSERT_TRUE(mirror) << "no mirror showing the client; " << Keep(shot, "mirror")
+                        << "; the program's stderr:\n" << second.Errors();
+    EXPECT_EQ(CheckTurned(*shot, pattern, *mirror, 0, 24).wrong, 0) << Keep(shot, "turned");
+}
+
 // With forwarding on, a click on the mirror reaches the client at the
 // point the inverse of the turn and the stretch gives.
 TEST_F(MirrorTest, AClickThroughTheMirrorReachesTheClientAtTheMappedPoint)
