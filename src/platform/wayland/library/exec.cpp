@@ -70,6 +70,25 @@ void Platform::Forward(WindowRecord &target, const IntuiMessage &m)
     if (!StartForwardingOnce()) return;
     const double x = (double)m.MouseX - target.window.BorderLeft;
     const double y = (double)m.MouseY - target.window.BorderTop;
+    // A press waits for its release: the motion to it, the press, the
+    // motion to the release's point and the release then go out together.
+    // The moves between are not sent (a drag becomes one move).
+    const bool button = n == 2 && actions[1].kind == Action::Kind::Button;
+    if (button && actions[1].pressed && !held.active) {
+        held = {true, target.index, actions[1].code, x, y};
+        return;
+    }
+    if (held.active) {
+        if (n == 1 && actions[0].kind == Action::Kind::Motion) return;
+        if (button && !actions[1].pressed && actions[1].code == held.code) {
+            casting->PointerTo(held.index, held.x, held.y);
+            casting->Button((int)held.code, true);
+            casting->PointerTo(target.index, x, y);
+            casting->Button((int)held.code, false);
+            held.active = false;
+            return;
+        }
+    }
     for (int i = 0; i < n; i++) {
         const Action &a = actions[i];
         switch (a.kind) {

@@ -103,6 +103,15 @@ struct Platform {
     std::vector<Box> placed;
     InputBacklog backlog;
     EchoFilter echoes;          // keys forwarded, until they come back
+    // A button pressed on the mirror goes on once it is released there:
+    // while it is held the compositor hands every pointer event, the
+    // forwarded ones too, to the mirror.
+    struct HeldClick {
+        bool active = false;
+        int index = -1;
+        uint32_t code = 0;
+        double x = 0, y = 0;  // where it was pressed, in the window
+    } held;
     unsigned long echoed = 0;   // key events dropped as echoes
     bool closeAsked = false;     // a signal's close request went to the program
     bool closePending = false;   // a close request waits for room in the pool
