@@ -226,13 +226,16 @@ TEST_F(MirrorTest, AClickThroughTheMirrorReachesTheClientAtTheMappedPoint)
     double sx, sy;
     MirrorToSource(90, kW, kH, Rect{0, 0, kMw, kMh}, mx + 0.5, my + 0.5, &sx, &sy);
     // The remote-desktop session may come with a dialog of its own, at the
-    // start or at the first input to forward: answered, then clicked again.
-    std::size_t from = client->process->Out().size();
+    // start or at the first input to forward: answered, and the click
+    // repeated unless the program forwarded the first one once it could.
+    const std::size_t from = client->process->Out().size();
     ASSERT_TRUE(D().Click(mirror->x + mx, mirror->y + my, 1, &why)) << why;
     if (D().ChooserShown(Seconds(10))) {
         ASSERT_TRUE(D().Choose({0}, &why)) << why;
-        from = client->process->Out().size();
-        ASSERT_TRUE(D().Click(mirror->x + mx, mirror->y + my, 1, &why)) << why;
+        int px, py;
+        if (!client->Pressed(&px, &py, Seconds(3), from)) {
+            ASSERT_TRUE(D().Click(mirror->x + mx, mirror->y + my, 1, &why)) << why;
+        }
     }
     int x = -1, y = -1;
     ASSERT_TRUE(client->Pressed(&x, &y, Seconds(10), from))
