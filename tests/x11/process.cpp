@@ -23,7 +23,10 @@ std::vector<std::string> MergedEnvironment(const Env &env)
     for (char **e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
-        bool dropped = false;
+        // A Wayland session the tests run in must not reach the children:
+        // quadmirror would start quadmirror-wayland there.  Set again only
+        // by a test that names it.
+        bool dropped = name == "WAYLAND_DISPLAY";
         for (const auto &s : env.set) dropped |= s.first == name;
         for (const auto &u : env.unset) dropped |= u == name;
         if (!dropped) out.push_back(entry);

@@ -1,0 +1,60 @@
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "platform/wayland/library/platform.h"
+#include "platform/wayland/wayland.h"
+#include "platform/x11/library/signals.h"
+
+namespace qmw {
+
+namespace {
+
+constexpr auto kEndingDeadline = std::chrono::seconds(5);
+
+}  // namespace
+
+Session::Session(bool forwardAtStart)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    qmx::CatchCloseSignals();
+    std::string why;
+    std::unique_ptr<Display> display = Display::Open(&why);
+    std::unique_ptr<Casting> casting;
+    if (!display) {
+        std::fprintf(stderr, "quadmirror: %s\n", why.c_str());
+    } else {
+        // The desktop's dialog: the windows to mirror.  A close signal ends
+        // the wait, and the run.
+        casting = Casting::Start(&why, [] { return qmx::CloseSignalled(); });
+        if (qmx::CloseSignalled()) {
+            casting.reset();
+            std::fflush(stdout);
+            qmx::DieOfCloseSignal();
+        }
+        if (!casting)
+            std::fprintf(stderr, "quadmirror: no window shared: %s\n",
+                         why.empty() ? "the portal gave none" : why.c_str());
+    }
+    platform_ = std::make_unique<Platform>(std::move(display), std::move(casting));
+    platform_->forwardAtStart = forwardAtStart;
+    g_platform = platform_.get();
+    watch_ = std::make_unique<qmx::EndWatch>(kEndingDeadline, exitStatus_);
+}
+
+Session::~Session()
+{
+    PrintStats(*platform_);
+    exitStatus_ = platform_->windowOpened ? 0 : 1;
+    watch_->Arm();
+    platform_.reset();
+    g_platform = nullptr;
+}
+
+struct Library *Session::SysBase() { return &platform_->exec; }
+struct ExecIFace *Session::StartupExec() { return &platform_->startupExec; }
+struct DOSIFace *Session::StartupDos() { return &platform_->startupDos; }
+bool Session::WindowOpened() const { return platform_->windowOpened; }
+
+}  // namespace qmw

@@ -1,0 +1,378 @@
+#include "platform/wayland/portal/streams.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <pipewire/pipewire.h>
+#include <spa/buffer/meta.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/pod/builder.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/wayland/portal/pixels.h"
+
+namespace qmw {
+
+namespace {
+
+bool ToPixelFormat(uint32_t spa, PixelFormat *out)
+{
+    switch (spa) {
+    case SPA_VIDEO_FORMAT_BGRx: *out = PixelFormat::BGRx; return true;
+    case SPA_VIDEO_FORMAT_BGRA: *out = PixelFormat::BGRA; return true;
+    case SPA_VIDEO_FORMAT_RGBx: *out = PixelFormat::RGBx; return true;
+    case SPA_VIDEO_FORMAT_RGBA: *out = PixelFormat::RGBA; return true;
+    case SPA_VIDEO_FORMAT_xRGB: *out = PixelFormat::xRGB; return true;
+    case SPA_VIDEO_FORMAT_ARGB: *out = PixelFormat::ARGB; return true;
+    case SPA_VIDEO_FORMAT_xBGR: *out = PixelFormat::xBGR; return true;
+    case SPA_VIDEO_FORMAT_ABGR: *out = PixelFormat::ABGR; return true;
+    default: return false;
+    }
+}
+
+constexpr int kMostDamageRegions = 16;
+
+}  // namespace
+
+struct Streams::Stream {
+    Loop *loop = nullptr;
+    uint32_t node = 0;
+    pw_stream *stream = nullptr;
+    spa_hook listener{};
+    // The stream thread's own, under the thread loop's lock.
+    spa_video_info_raw info{};
+    PixelFormat format = PixelFormat::BGRx;
+    bool negotiated = false;
+    bool streamed = false;  // reached paused or streaming once
+    bool ended = false;
+    std::string failure;
+    Region last_live;
+    Feed feed;
+};
+
+struct Streams::Loop {
+    pw_thread_loop *thread = nullptr;
+    pw_context *context = nullptr;
+    pw_core *core = nullptr;
+    spa_hook core_listener{};
+    pw_registry *registry = nullptr;
+    spa_hook registry_listener{};
+    int wake_fd = -1;
+    std::vector<std::unique_ptr<Stream>> streams;
+
+    void Wake() const
+    {
+        const uint64_t one = 1;
+        // A full counter is as good as a written one.
+        [[maybe_unused]] ssize_t n = write(wake_fd, &one, sizeof one);
+    }
+    void End(Stream &s, const std::string &why)
+    {
+        if (s.ended) return;
+        s.ended = true;
+        if (s.failure.empty()) s.failure = why;
+        s.feed.Close();
+        Wake();
+        pw_thread_loop_signal(thread, false);
+    }
+};
+
+namespace {
+
+void OnStateChanged(void *data, pw_stream_state, pw_stream_state state, const char *error)
+{
+    auto &s = *static_cast<Streams::Stream *>(data);
+    if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING) {
+        s.streamed = true;
+        pw_thread_loop_signal(s.loop->thread, false);
+    } else if (state == PW_STREAM_STATE_ERROR) {
+        s.loop->End(s, std::string("the window's stream failed: ") + (error ? error : "no reason given"));
+    } else if (state == PW_STREAM_STATE_UNCONNECTED && s.streamed) {
+        s.loop->End(s, "the window's stream ended");
+    }
+}
+
+void OnParamChanged(void *data, uint32_t id, const spa_pod *param)
+{
+    auto &s = *static_cast<Streams::Stream *>(data);
+    if (id != SPA_PARAM_Format || !param) return;
+    uint32_t media_type = 0, media_subtype = 0;
+    if (spa_format_parse(param, &media_type, &media_subtype) < 0 || media_type != SPA_MEDIA_TYPE_video ||
+        media_subtype != SPA_MEDIA_SUBTYPE_raw)
+        return;
+    spa_video_info_raw info{};
+    if (spa_format_video_raw_parse(param, &info) < 0 || !ToPixelFormat(info.format, &s.format)) {
+        pw_stream_set_error(s.stream, -EINVAL, "no pixel format quadmirror reads");
+        return;
+    }
+    s.info = info;
+    s.negotiated = true;
+
+    uint8_t room[1024];
+    spa_pod_builder b = SPA_POD_BUILDER_INIT(room, sizeof room);
+    const spa_pod *params[4];
+    // Shared memory only: the compositor reads the pixels on the CPU.
+    params[0] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+        SPA_POD_CHOICE_RANGE_Int(4, 2, 16), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_dataType,
+        SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
+    // A window arrives in a monitor-sized buffer; only the crop tells where.
+    params[1] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
+        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
+    params[2] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
+        SPA_PARAM_META_size,
+        SPA_POD_CHOICE_RANGE_Int(sizeof(spa_meta_region) * kMostDamageRegions, sizeof(spa_meta_region) * 1,
+                                 sizeof(spa_meta_region) * kMostDamageRegions)));
+    params[3] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
+        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
+    pw_stream_update_params(s.stream, params, 4);
+    s.loop->Wake();
+    pw_thread_loop_signal(s.loop->thread, false);
+}
+
+// What changed in this buffer, in the live region's coordinates; empty for
+// "all of it".
+Region Damage(spa_buffer *buffer, const Region &live)
+{
+    spa_meta *meta = spa_buffer_find_meta(buffer, SPA_META_VideoDamage);
+    if (!meta) return {};
+    Region damage;
+    spa_meta_region *r;
+    spa_meta_for_each(r, meta)
+    {
+        if (!spa_meta_region_is_valid(r)) break;
+        // Clipped one by one: the desktop's numbers are not trusted to add up.
+        const Region part{r->region.position.x, r->region.position.y,
+                          int(std::min<uint32_t>(r->region.size.width, 1u << 16)),
+                          int(std::min<uint32_t>(r->region.size.height, 1u << 16))};
+        damage = Union(damage, Intersect(part, live));
+    }
+    // Damage wholly outside the window is no damage of it: nothing to copy
+    // would be as right, but a frame came, so the copy stays whole.
+    if (damage.Empty()) return {};
+    return {damage.x - live.x, damage.y - live.y, damage.width, damage.height};
+}
+
+void OnProcess(void *data)
+{
+    auto &s = *static_cast<Streams::Stream *>(data);
+    pw_buffer *newest = nullptr;
+    // Only the newest frame matters; older ones go straight back.
+    while (pw_buffer *next = pw_stream_dequeue_buffer(s.stream)) {
+        if (newest) pw_stream_queue_buffer(s.stream, newest);
+        newest = next;
+    }
+    if (!newest) return;
+    spa_buffer *buffer = newest->buffer;
+    const spa_data &d = buffer->datas[0];
+    const spa_meta_header *header =
+        static_cast<const spa_meta_header *>(spa_buffer_find_meta_data(buffer, SPA_META_Header, sizeof(spa_meta_header)));
+    const bool corrupted = (d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) ||
+                           (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED));
+    const int width = int(s.info.size.width), height = int(s.info.size.height);
+    if (s.negotiated && d.data && d.chunk->size > 0 && !corrupted && width > 0 && height > 0) {
+        const std::ptrdiff_t stride = d.chunk->stride > 0 ? d.chunk->stride : std::ptrdiff_t(width) * 4;
+        const uint64_t offset = d.chunk->offset % (d.maxsize ? d.maxsize : 1);
+        const uint64_t need = offset + uint64_t(stride) * uint64_t(height - 1) + uint64_t(width) * 4;
+        Region crop;
+        if (auto *c = static_cast<const spa_meta_region *>(
+                spa_buffer_find_meta_data(buffer, SPA_META_VideoCrop, sizeof(spa_meta_region))))
+            if (spa_meta_region_is_valid(c))
+                crop = {c->region.position.x, c->region.position.y, int(c->region.size.width),
+                        int(c->region.size.height)};
+        const Region live = LiveRegion(crop, width, height);
+        if (need <= d.maxsize && stride >= std::ptrdiff_t(width) * 4) {
+            Region damage = live == s.last_live ? Damage(buffer, live) : Region{};
+            s.last_live = live;
+            Region copy;
+            FeedFrame &frame = s.feed.BeginWrite(live.width, live.height, damage, &copy);
+            const auto *pixels = static_cast<const uint8_t *>(d.data) + offset;
+            CopyPixels(pixels, stride, s.format, {copy.x + live.x, copy.y + live.y, copy.width, copy.height},
+                       live.x, live.y, frame.pixels.data(), frame.width);
+            s.feed.Publish();
+            s.loop->Wake();
+        }
+    }
+    pw_stream_queue_buffer(s.stream, newest);
+}
+
+const pw_stream_events kStreamEvents = [] {
+    pw_stream_events e{};
+    e.version = PW_VERSION_STREAM_EVENTS;
+    e.state_changed = OnStateChanged;
+    e.param_changed = OnParamChanged;
+    e.process = OnProcess;
+    return e;
+}();
+
+void OnGlobalRemove(void *data, uint32_t id)
+{
+    auto &loop = *static_cast<Streams::Loop *>(data);
+    for (auto &s : loop.streams)
+        if (s->node == id) loop.End(*s, "the window's stream ended");
+}
+
+const pw_registry_events kRegistryEvents = [] {
+    pw_registry_events e{};
+    e.version = PW_VERSION_REGISTRY_EVENTS;
+    e.global_remove = OnGlobalRemove;
+    return e;
+}();
+
+void OnCoreError(void *data, uint32_t id, int, int res, const char *message)
+{
+    auto &loop = *static_cast<Streams::Loop *>(data);
+    // The connection itself broke (the portal's session ended).
+    if (id != PW_ID_CORE || res != -EPIPE) return;
+    for (auto &s : loop.streams)
+        loop.End(*s, std::string("the PipeWire connection ended: ") + (message ? message : ""));
+}
+
+const pw_core_events kCoreEvents = [] {
+    pw_core_events e{};
+    e.version = PW_VERSION_CORE_EVENTS;
+    e.error = OnCoreError;
+    return e;
+}();
+
+}  // namespace
+
+Streams::Streams() : loop_(std::make_unique<Loop>()) {}
+
+std::unique_ptr<Streams> Streams::Connect(int fd, const std::vector<uint32_t> &nodes, int wake_fd, std::string *why)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { pw_init(nullptr, nullptr); });
+    std::unique_ptr<Streams> self(new Streams());
+    Loop &loop = *self->loop_;
+    loop.wake_fd = wake_fd;
+    loop.thread = pw_thread_loop_new("quadmirror-cast", nullptr);
+    if (!loop.thread) {
+        close(fd);
+        *why = "cannot start PipeWire's thread";
+        return nullptr;
+    }
+    pw_thread_loop_lock(loop.thread);
+    loop.context = pw_context_new(pw_thread_loop_get_loop(loop.thread), nullptr, 0);
+    if (loop.context && pw_thread_loop_start(loop.thread) == 0)
+        loop.core = pw_context_connect_fd(loop.context, fd, nullptr, 0);
+    else
+        close(fd);
+    if (!loop.core) {
+        pw_thread_loop_unlock(loop.thread);
+        *why = std::string("cannot connect to the portal's PipeWire remote: ") + std::strerror(errno);
+        return nullptr;
+    }
+    pw_core_add_listener(loop.core, &loop.core_listener, &kCoreEvents, &loop);
+    loop.registry = pw_core_get_registry(loop.core, PW_VERSION_REGISTRY, 0);
+    if (loop.registry) pw_registry_add_listener(loop.registry, &loop.registry_listener, &kRegistryEvents, &loop);
+
+    for (uint32_t node : nodes) {
+        auto s = std::make_unique<Stream>();
+        s->loop = &loop;
+        s->node = node;
+        pw_properties *props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
+                                                 PW_KEY_MEDIA_ROLE, "Screen", PW_KEY_NODE_DONT_RECONNECT, "true",
+                                                 nullptr);
+        s->stream = pw_stream_new(loop.core, "quadmirror", props);
+        if (!s->stream) {
+            s->failure = "cannot make a PipeWire stream";
+            s->ended = true;
+            s->feed.Close();
+            loop.streams.push_back(std::move(s));
+            continue;
+        }
+        pw_stream_add_listener(s->stream, &s->listener, &kStreamEvents, s.get());
+
+        uint8_t room[1024];
+        spa_pod_builder b = SPA_POD_BUILDER_INIT(room, sizeof room);
+        spa_rectangle size_default = SPA_RECTANGLE(1280, 720), size_min = SPA_RECTANGLE(1, 1),
+                      size_max = SPA_RECTANGLE(16384, 16384);
+        spa_fraction rate_default = SPA_FRACTION(60, 1), rate_min = SPA_FRACTION(0, 1),
+                     rate_max = SPA_FRACTION(1000, 1);
+        // The compositor's own words first: no conversion per frame.  No
+        // modifier is offered, so no DMA-BUF is negotiated.
+        const spa_pod *format = static_cast<const spa_pod *>(spa_pod_builder_add_object(
+            &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
+            SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+            SPA_POD_CHOICE_ENUM_Id(9, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
+                                   SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_xRGB,
+                                   SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR, SPA_VIDEO_FORMAT_ABGR),
+            SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size_default, &size_min, &size_max),
+            SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rate_default, &rate_min, &rate_max)));
+        const int r = pw_stream_connect(
+            s->stream, PW_DIRECTION_INPUT, node,
+            static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), &format, 1);
+        if (r < 0) {
+            s->failure = std::string("cannot connect to the window's stream: ") + std::strerror(-r);
+            s->ended = true;
+            s->feed.Close();
+        }
+        loop.streams.push_back(std::move(s));
+    }
+    pw_thread_loop_unlock(loop.thread);
+    return self;
+}
+
+Streams::~Streams()
+{
+    Loop &loop = *loop_;
+    if (!loop.thread) return;
+    pw_thread_loop_lock(loop.thread);
+    for (auto &s : loop.streams) {
+        if (!s->stream) continue;
+        spa_hook_remove(&s->listener);
+        pw_stream_destroy(s->stream);
+    }
+    if (loop.registry) {
+        spa_hook_remove(&loop.registry_listener);
+        pw_proxy_destroy(reinterpret_cast<pw_proxy *>(loop.registry));
+    }
+    if (loop.core) {
+        spa_hook_remove(&loop.core_listener);
+        pw_core_disconnect(loop.core);
+    }
+    pw_thread_loop_unlock(loop.thread);
+    pw_thread_loop_stop(loop.thread);
+    if (loop.context) pw_context_destroy(loop.context);
+    pw_thread_loop_destroy(loop.thread);
+}
+
+Feed &Streams::At(int index) { return loop_->streams[size_t(index)]->feed; }
+
+int Streams::Settle(std::chrono::milliseconds limit, const Casting::StopAsked &stop, std::string *why)
+{
+    Loop &loop = *loop_;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int waiting = 0, failed = 0;
+        std::string first;
+        const bool late = std::chrono::steady_clock::now() >= until || (stop && stop());
+        pw_thread_loop_lock(loop.thread);
+        for (auto &s : loop.streams) {
+            // A stream that never agreed is a window that never shows: as
+            // good as closed, and said so.
+            if (late && !s->ended && !s->negotiated) loop.End(*s, "the window's stream gave no picture format in time");
+            if (s->ended) {
+                ++failed;
+                if (first.empty()) first = s->failure;
+            } else if (!s->negotiated) {
+                ++waiting;
+            }
+        }
+        pw_thread_loop_unlock(loop.thread);
+        if (waiting == 0 || late) {
+            if (why) *why = first;
+            return failed;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace qmw
