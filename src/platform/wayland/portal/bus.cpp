@@ -121,7 +121,7 @@ int ReadResults(sd_bus_message *m, Response *out)
         if (r < 0) break;
         const char *text = nullptr;
         if (!std::strcmp(key, "session_handle")) {
-            // 's' in the specification; some backends sent 'o'.
+            // 's' as the portal documents it; some backends sent 'o'.
             if (sd_bus_message_verify_type(m, 'v', "o") > 0) r = ReadVariant(m, 'o', &text);
             else r = ReadVariant(m, 's', &text);
             if (r >= 0 && text) out->session_handle = text;
