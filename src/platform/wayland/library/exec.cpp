@@ -1,4 +1,4 @@
-// exec: the library set's objects, interfaces, and message passing.
+// exec: opening the library set, its interfaces, and message passing.
 #include <cstdio>
 #include <cstring>
 
@@ -7,37 +7,6 @@
 #include "platform/x11/library/signals.h"
 
 using qmw::g_platform;
-
-namespace {
-
-struct Known {
-    struct Library *library;
-    bool needsDisplay;
-};
-
-Known Find(qmw::Platform &p, CONST_STRPTR name)
-{
-    struct Library *all[] = {&p.exec,    &p.dos,      &p.graphics, &p.intuition.LibNode,
-                             &p.utility, &p.gadtools, &p.p96};
-    for (struct Library *lib : all) {
-        if (std::strcmp(lib->lib_Name, name) != 0) continue;
-        const bool display = lib == &p.graphics || lib == &p.intuition.LibNode || lib == &p.p96;
-        return {lib, display};
-    }
-    return {nullptr, false};
-}
-
-template <typename T>
-struct Interface *Make(qmw::Platform &p, struct Library *library, uint32 version)
-{
-    T *iface = new T{};
-    iface->LibBase = library;
-    iface->Version = version;
-    p.interfaces.push_back({iface, [](struct Interface *i) { delete static_cast<T *>(i); }});
-    return iface;
-}
-
-}  // namespace
 
 namespace qmw {
 
@@ -109,7 +78,7 @@ struct Library *ExecIFace::OpenLibrary(CONST_STRPTR name, uint32 version)
 {
     qmw::Platform &p = *g_platform;
     if (!name) return nullptr;
-    const Known k = Find(p, name);
+    const shared::LibrarySet::Found k = p.Find(name);
     if (!k.library || version > k.library->lib_Version) return nullptr;
     if (k.needsDisplay && !p.display) return nullptr;
     // The windows as they are now.
@@ -122,27 +91,12 @@ void ExecIFace::CloseLibrary(struct Library *) {}
 struct Interface *ExecIFace::GetInterface(struct Library *library, CONST_STRPTR name,
                                           uint32 version, const struct TagItem *)
 {
-    qmw::Platform &p = *g_platform;
-    if (!library || !name || std::strcmp(name, "main") != 0 || version > 1) return nullptr;
-    if (library == &p.exec) return Make<ExecIFace>(p, library, version);
-    if (library == &p.dos) return Make<DOSIFace>(p, library, version);
-    if (library == &p.graphics) return Make<GraphicsIFace>(p, library, version);
-    if (library == &p.intuition.LibNode) return Make<IntuitionIFace>(p, library, version);
-    if (library == &p.utility) return Make<UtilityIFace>(p, library, version);
-    if (library == &p.gadtools) return Make<GadToolsIFace>(p, library, version);
-    if (library == &p.p96) return Make<P96IFace>(p, library, version);
-    return nullptr;
+    return g_platform->MakeInterface(library, name, version);
 }
 
 void ExecIFace::DropInterface(struct Interface *iface)
 {
-    qmw::Platform &p = *g_platform;
-    for (auto it = p.interfaces.begin(); it != p.interfaces.end(); ++it) {
-        if (it->iface != iface) continue;
-        it->destroy(iface);
-        p.interfaces.erase(it);
-        return;
-    }
+    g_platform->DropInterface(iface);
 }
 
 struct Message *ExecIFace::GetMsg(struct MsgPort *port)

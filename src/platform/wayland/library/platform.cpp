@@ -1,33 +1,14 @@
 #include "platform/wayland/library/platform.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/shared/libnames.h"
 
 namespace qmw {
 
 Platform *g_platform = nullptr;
 
 namespace {
-
-// Milliseconds as plain decimal digits; anything else is no value.
-std::optional<std::chrono::milliseconds> Milliseconds(const char *text)
-{
-    if (!text || *text < '0' || *text > '9') return std::nullopt;
-    errno = 0;
-    char *end = nullptr;
-    const unsigned long long ms = std::strtoull(text, &end, 10);
-    if (*end || errno == ERANGE || ms > 24ull * 3600 * 1000) return std::nullopt;
-    return std::chrono::milliseconds((int64_t)ms);
-}
-
-void Name(Library &lib, const char *name, uint16 version)
-{
-    lib.lib_Name = name;
-    lib.lib_Version = version;
-}
 
 }  // namespace
 
@@ -53,23 +34,11 @@ void InputBacklog::Pop()
 Platform::Platform(std::unique_ptr<Display> d, std::unique_ptr<Casting> c)
     : display(std::move(d)), casting(std::move(c))
 {
-    Name(exec, libname::kExec, 54);
-    Name(dos, libname::kDos, 54);
-    Name(graphics, libname::kGraphics, 54);
-    Name(intuition.LibNode, libname::kIntuition, 54);
-    Name(utility, libname::kUtility, 54);
-    Name(gadtools, libname::kGadTools, 54);
-    Name(p96, libname::kPicasso96, 54);
-    startupExec.LibBase = &exec;
-    startupExec.Version = 1;
-    startupDos.LibBase = &dos;
-    startupDos.Version = 1;
-
     screen.Title = "Workbench";
-    testPause = Milliseconds(std::getenv("QUADMIRROR_TEST_PAUSE"));
-    const char *want = std::getenv("QUADMIRROR_STATS");
-    stats.eachFrame = want && std::strcmp(want, "frame") == 0;
-    stats.wanted = stats.eachFrame || (want && std::strcmp(want, "1") == 0);
+    testPause = shared::TestPause();
+    const shared::StatsWanted want = shared::StatsFromEnvironment();
+    stats.wanted = want.wanted;
+    stats.eachFrame = want.eachFrame;
     if (!display) return;
     seat = std::make_unique<Seat>(display->seat, [this](const InputEvent &e) { OnInput(e); });
     display->Roundtrip();  // the seat's capabilities
@@ -94,7 +63,6 @@ Platform::Platform(std::unique_ptr<Display> d, std::unique_ptr<Casting> c)
 
 Platform::~Platform()
 {
-    for (OwnedInterface &o : interfaces) o.destroy(o.iface);
     for (auto &r : own) {
         Empty(r->port, pool);
         r->mirror.reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/libraries.h"
+#include "platform/shared/library_set.h"
 #include "platform/shared/pool.h"
 #include "platform/wayland/connection/display.h"
 #include "platform/wayland/input/echo.h"
@@ -32,11 +33,6 @@ struct Stats {
     unsigned long printedFrames = 0;
 };
 
-struct OwnedInterface {
-    struct Interface *iface;
-    void (*destroy)(struct Interface *);
-};
-
 // Input that waits inside the platform while every message is out.
 class InputBacklog {
 public:
@@ -52,7 +48,7 @@ private:
     std::size_t head_ = 0, count_ = 0;
 };
 
-struct Platform {
+struct Platform : shared::LibrarySet {
     // display is none without a compositor, casting none without a source:
     // then only exec and dos work, or every library but no window to read.
     Platform(std::unique_ptr<Display> display, std::unique_ptr<Casting> casting);
@@ -87,12 +83,6 @@ struct Platform {
     std::unique_ptr<Casting> casting;
     std::unique_ptr<Seat> seat;
 
-    struct Library exec {
-    }, dos{}, graphics{}, utility{}, gadtools{}, p96{};
-    struct IntuitionBase intuition {};
-    struct ExecIFace startupExec {};
-    struct DOSIFace startupDos {};
-    std::vector<OwnedInterface> interfaces;
 
     struct Screen screen {};
     struct BitMap screenBitmap {};

@@ -1,10 +1,8 @@
 #include "platform/x11/library/platform.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/shared/libnames.h"
 
 namespace qmx {
 
@@ -12,42 +10,12 @@ Platform *g_platform = nullptr;
 
 namespace {
 
-// Milliseconds as plain decimal digits; anything else is no value.  A day
-// and more caps nothing a program waits for, and would not fit.
-std::optional<std::chrono::milliseconds> Milliseconds(const char *text)
-{
-    if (!text || *text < '0' || *text > '9') return std::nullopt;
-    errno = 0;
-    char *end = nullptr;
-    const unsigned long long ms = std::strtoull(text, &end, 10);
-    if (*end || errno == ERANGE || ms > 24ull * 3600 * 1000) return std::nullopt;
-    return std::chrono::milliseconds((int64_t)ms);
-}
-
-void Name(Library &lib, const char *name, uint16 version)
-{
-    lib.lib_Name = name;
-    lib.lib_Version = version;
-}
-
 }  // namespace
 
 Platform::Platform(std::unique_ptr<Conn> c) : conn(std::move(c))
 {
-    Name(exec, libname::kExec, 54);
-    Name(dos, libname::kDos, 54);
-    Name(graphics, libname::kGraphics, 54);
-    Name(intuition.LibNode, libname::kIntuition, 54);
-    Name(utility, libname::kUtility, 54);
-    Name(gadtools, libname::kGadTools, 54);
-    Name(p96, libname::kPicasso96, 54);
-    startupExec.LibBase = &exec;
-    startupExec.Version = 1;
-    startupDos.LibBase = &dos;
-    startupDos.Version = 1;
-
     screen.Title = "Workbench";
-    testPause = Milliseconds(std::getenv("QUADMIRROR_TEST_PAUSE"));
+    testPause = shared::TestPause();
     if (!conn) return;
     screen.Width = (int16)conn->ScreenWidth();
     screen.Height = (int16)conn->ScreenHeight();
@@ -64,15 +32,14 @@ Platform::Platform(std::unique_ptr<Conn> c) : conn(std::move(c))
         frames = unchanged.get();
         drawer = std::move(unchanged);
     }
-    const char *want = std::getenv("QUADMIRROR_STATS");
-    stats.eachFrame = want && std::strcmp(want, "frame") == 0;
-    stats.wanted = stats.eachFrame || (want && std::strcmp(want, "1") == 0);
+    const shared::StatsWanted want = shared::StatsFromEnvironment();
+    stats.wanted = want.wanted;
+    stats.eachFrame = want.eachFrame;
     injector = std::make_unique<Injector>(*conn, std::getenv("QUADMIRROR_INPUT"));
 }
 
 Platform::~Platform()
 {
-    for (OwnedInterface &o : interfaces) o.destroy(o.iface);
     injector.reset();
     if (tracker) {
         tracker->CloseOwn([&](WindowRecord &r) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/libraries.h"
+#include "platform/shared/library_set.h"
 #include "platform/x11/library/ports.h"
 #include "platform/x11/library/tracker.h"
 #include "platform/x11/pixels/drawer.h"
@@ -33,12 +34,7 @@ struct Stats {
     unsigned long printedFrames = 0;
 };
 
-struct OwnedInterface {
-    struct Interface *iface;
-    void (*destroy)(struct Interface *);
-};
-
-struct Platform {
+struct Platform : shared::LibrarySet {
     // conn is none without a display; then only exec and dos work.
     explicit Platform(std::unique_ptr<Conn> conn);
     ~Platform();
@@ -63,12 +59,6 @@ struct Platform {
 
     std::unique_ptr<Conn> conn;  // first: everything below uses it
 
-    struct Library exec {
-    }, dos{}, graphics{}, utility{}, gadtools{}, p96{};
-    struct IntuitionBase intuition {};
-    struct ExecIFace startupExec {};
-    struct DOSIFace startupDos {};
-    std::vector<OwnedInterface> interfaces;
 
     struct Screen screen {};
     struct BitMap screenBitmap {};
