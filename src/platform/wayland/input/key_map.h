@@ -8,13 +8,14 @@
 #include <optional>
 
 #include "platform/intuition.h"
+#include "platform/shared/keys.h"
 
 namespace qmw {
 
-struct Translated {
-    uint32 cls;
-    uint16 code;
-};
+// FromKey and FromButton: shared with X11 (xkb keysyms are X keysyms).
+using shared::FromButton;
+using shared::FromKey;
+using shared::Translated;
 
 // What is held when an event happens, as the seat keeps it.
 enum : unsigned {
@@ -28,14 +29,6 @@ enum : unsigned {
     kButton3 = 1u << 10, // right
 };
 
-// A key: VANILLAKEY with the character for a press that gives one (latin1,
-// 0 to 255, control characters too; -1 for none), RAWKEY for the keys that
-// give none (a release with the up bit); nothing for the release of a
-// character key or a key of neither kind.
-std::optional<Translated> FromKey(uint32_t keysym, int latin1, bool press);
-// Buttons 1 (left) to 3 (right) as X numbers them, and the wheel's notches
-// 4 to 7 (up, down, left, right; presses only).
-std::optional<Translated> FromButton(unsigned button, bool press);
 // An evdev button code (BTN_LEFT ...) as 1 to 3; 0 for any other.
 unsigned ButtonOfEvdev(uint32_t code);
 uint16 QualifierOf(unsigned state);
