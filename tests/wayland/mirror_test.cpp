@@ -244,6 +244,12 @@ TEST_F(MirrorTest, AClickThroughTheMirrorReachesTheClientAtTheMappedPoint)
     // One mirror pixel is up to 1.7 source pixels here.
     EXPECT_NEAR(x, sx, 3.0);
     EXPECT_NEAR(y, sy, 3.0);
+    // A release that reaches the desktop before its press is dropped there,
+    // and the button stays held on the client.
+    const std::size_t pressAt = client->process->Out().find("press ", from);
+    EXPECT_TRUE(qmtest::Eventually(Seconds(10), [&] {
+        return client->process->Out().find("release ", pressAt) != std::string::npos;
+    })) << "the client got no release after its press; its output:\n" << client->process->Out();
 }
 
 // Two windows shared: the first one closed, the mirror goes on with the

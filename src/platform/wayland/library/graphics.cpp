@@ -114,6 +114,7 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     if (w->canvas.Width() != inner.w || w->canvas.Height() != inner.h)
         w->canvas.Resize(inner.w, inner.h);
     w->canvas.Composite(job);
+    if (job.source >= 0) p.sourceShown = true;
 
     const auto now = std::chrono::steady_clock::now();
     if (p.stats.frames++ == 0) p.stats.first = now;

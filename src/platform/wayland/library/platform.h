@@ -109,6 +109,7 @@ struct Platform : shared::LibrarySet {
     bool windowOpened = false;
     bool forwardTried = false;
     bool forwardAtStart = false;  // the command line asks for forwarding
+    bool sourceShown = false;  // a composite has read a shared window's frame
     bool connectionLost = false;
     std::vector<raster::TexVertex> vertices;  // reused by every composite
     Stats stats;

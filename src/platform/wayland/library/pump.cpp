@@ -129,8 +129,10 @@ void Platform::Wait(int32 ticks)
         return;
     }
     // Forwarding asked for on the command line: once the mirror shows its
-    // first frame and status line, the remote-desktop session's dialog.
-    if (forwardAtStart && !forwardTried && windowOpened && stats.frames > 0) {
+    // first frame and status line, the remote-desktop session's dialog.  A
+    // composite before the stream's first frame is black, and the mirror
+    // shows no other while the dialog waits.
+    if (forwardAtStart && !forwardTried && windowOpened && sourceShown) {
         Present();
         StartForwardingOnce();
     }

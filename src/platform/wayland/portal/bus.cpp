@@ -30,6 +30,9 @@ struct ErrorRef {
 };
 
 constexpr uint64_t kWaitSlice = 100 * 1000;  // microseconds between looks at the stop predicate
+// Microseconds an input call waits for the portal: it answers at once when
+// well; a stuck portal costs the mirror this much per forwarded event.
+constexpr uint64_t kInputReplyWait = 1000 * 1000;
 
 int AppendOptions(sd_bus_message *m, const std::vector<Option> &options)
 {
@@ -371,6 +374,34 @@ bool Bus::Closed(const std::string &session) const
     for (const auto &w : watches_)
         if (w->session == session) return w->closed;
     return false;
+}
+
+bool Bus::CallInput(const char *method, const char *signature, const std::vector<double> &values,
+                    const std::string &session)
+{
+    MessageRef call;
+    int r = sd_bus_message_new_method_call(bus_, &call.m, kPortalName, kPortalPath, kRemoteDesktop, method);
+    if (r >= 0) r = sd_bus_message_append_basic(call.m, 'o', session.c_str());
+    if (r >= 0) r = AppendOptions(call.m, {});
+    for (size_t i = 0; r >= 0 && signature[i] && i < values.size(); ++i) {
+        const double v = values[i];
+        if (signature[i] == 'd') {
+            r = sd_bus_message_append_basic(call.m, 'd', &v);
+        } else if (signature[i] == 'u') {
+            const uint32_t u = uint32_t(v);
+            r = sd_bus_message_append_basic(call.m, 'u', &u);
+        } else {
+            const int32_t n = int32_t(v);
+            r = sd_bus_message_append_basic(call.m, 'i', &n);
+        }
+    }
+    if (r < 0) return false;
+    // The portal runs each call on a thread of its own: calls sent back to
+    // back reach the desktop in any order (a release before its press).  It
+    // replies once it has passed the call on, so the next goes after it.
+    ErrorRef error;
+    MessageRef reply;
+    return sd_bus_call(bus_, call.m, kInputReplyWait, &error.e, &reply.m) >= 0;
 }
 
 }  // namespace qmw

@@ -74,6 +74,10 @@ public:
     // signature's 'u', 'i' or 'd' each.
     bool SendInput(const char *method, const char *signature, const std::vector<double> &values,
                    const std::string &session);
+    // The same, returning once the portal has answered, so that the next
+    // input follows this one (a release its press).  False on an error.
+    bool CallInput(const char *method, const char *signature, const std::vector<double> &values,
+                   const std::string &session);
     // Handles what has arrived, without waiting; false once the bus is gone.
     bool Pump();
     // The Closed signal of a session seen since it was watched.

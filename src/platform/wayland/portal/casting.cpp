@@ -198,8 +198,8 @@ bool Casting::StartForwarding(std::string *why, StopAsked stop)
     impl.bus->WatchClosed(impl.remote_session);
     // The desktop sets up its virtual keyboard on the first key and may
     // drop that key: a Shift tapped now takes the loss.
-    impl.bus->SendInput("NotifyKeyboardKeysym", "iu", {double(kShiftL), 1.0}, impl.remote_session);
-    impl.bus->SendInput("NotifyKeyboardKeysym", "iu", {double(kShiftL), 0.0}, impl.remote_session);
+    impl.bus->CallInput("NotifyKeyboardKeysym", "iu", {double(kShiftL), 1.0}, impl.remote_session);
+    impl.bus->CallInput("NotifyKeyboardKeysym", "iu", {double(kShiftL), 0.0}, impl.remote_session);
     return true;
 }
 
@@ -209,7 +209,7 @@ void Casting::PointerTo(int index, double x, double y)
 {
     Impl &impl = *impl_;
     if (!impl.RemoteUsable() || index < 0 || size_t(index) >= impl.remote_nodes.size()) return;
-    impl.bus->SendInput("NotifyPointerMotionAbsolute", "udd", {double(impl.remote_nodes[size_t(index)]), x, y},
+    impl.bus->CallInput("NotifyPointerMotionAbsolute", "udd", {double(impl.remote_nodes[size_t(index)]), x, y},
                         impl.remote_session);
 }
 
@@ -217,7 +217,7 @@ void Casting::Button(int code, bool pressed)
 {
     Impl &impl = *impl_;
     if (!impl.RemoteUsable()) return;
-    impl.bus->SendInput("NotifyPointerButton", "iu", {double(code), pressed ? 1.0 : 0.0}, impl.remote_session);
+    impl.bus->CallInput("NotifyPointerButton", "iu", {double(code), pressed ? 1.0 : 0.0}, impl.remote_session);
 }
 
 void Casting::Wheel(int dx, int dy)
@@ -225,15 +225,15 @@ void Casting::Wheel(int dx, int dy)
     Impl &impl = *impl_;
     if (!impl.RemoteUsable()) return;
     // Axis 0 is vertical, 1 horizontal; positive steps go down and right.
-    if (dy) impl.bus->SendInput("NotifyPointerAxisDiscrete", "ui", {0.0, double(dy)}, impl.remote_session);
-    if (dx) impl.bus->SendInput("NotifyPointerAxisDiscrete", "ui", {1.0, double(dx)}, impl.remote_session);
+    if (dy) impl.bus->CallInput("NotifyPointerAxisDiscrete", "ui", {0.0, double(dy)}, impl.remote_session);
+    if (dx) impl.bus->CallInput("NotifyPointerAxisDiscrete", "ui", {1.0, double(dx)}, impl.remote_session);
 }
 
 void Casting::Key(uint32_t keysym, bool pressed)
 {
     Impl &impl = *impl_;
     if (!impl.RemoteUsable()) return;
-    impl.bus->SendInput("NotifyKeyboardKeysym", "iu", {double(keysym), pressed ? 1.0 : 0.0}, impl.remote_session);
+    impl.bus->CallInput("NotifyKeyboardKeysym", "iu", {double(keysym), pressed ? 1.0 : 0.0}, impl.remote_session);
 }
 
 }  // namespace qmw
