@@ -316,32 +316,6 @@ void Bus::CloseSession(const std::string &session)
                        nullptr, "");
 }
 
-bool Bus::SendInput(const char *method, const char *signature, const std::vector<double> &values,
-                    const std::string &session)
-{
-    MessageRef call;
-    int r = sd_bus_message_new_method_call(bus_, &call.m, kPortalName, kPortalPath, kRemoteDesktop, method);
-    if (r >= 0) r = sd_bus_message_append_basic(call.m, 'o', session.c_str());
-    if (r >= 0) r = AppendOptions(call.m, {});
-    for (size_t i = 0; r >= 0 && signature[i] && i < values.size(); ++i) {
-        const double v = values[i];
-        if (signature[i] == 'd') {
-            r = sd_bus_message_append_basic(call.m, 'd', &v);
-        } else if (signature[i] == 'u') {
-            const uint32_t u = uint32_t(v);
-            r = sd_bus_message_append_basic(call.m, 'u', &u);
-        } else {
-            const int32_t n = int32_t(v);
-            r = sd_bus_message_append_basic(call.m, 'i', &n);
-        }
-    }
-    // No reply wanted: the main thread never waits on the portal for input.
-    if (r >= 0) r = sd_bus_message_set_expect_reply(call.m, 0);
-    if (r >= 0) r = sd_bus_send(bus_, call.m, nullptr);
-    if (r >= 0) r = sd_bus_flush(bus_);
-    return r >= 0;
-}
-
 bool Bus::Pump()
 {
     int r;

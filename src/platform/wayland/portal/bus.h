@@ -69,13 +69,10 @@ public:
     int OpenPipeWireRemote(const std::string &session, std::string *why);
     void CloseSession(const std::string &session);
 
-    // A method of the portal sent without waiting for its reply (the input
-    // calls): the body is session, an empty a{sv}, then the values as the
-    // signature's 'u', 'i' or 'd' each.
-    bool SendInput(const char *method, const char *signature, const std::vector<double> &values,
-                   const std::string &session);
-    // The same, returning once the portal has answered, so that the next
-    // input follows this one (a release its press).  False on an error.
+    // An input method of the portal, returning once the portal has
+    // answered, so that the next input follows this one (a release its
+    // press): the body is session, an empty a{sv}, then the values as the
+    // signature's 'u', 'i' or 'd' each.  False on an error.
     bool CallInput(const char *method, const char *signature, const std::vector<double> &values,
                    const std::string &session);
     // Handles what has arrived, without waiting; false once the bus is gone.
