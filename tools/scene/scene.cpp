@@ -37,7 +37,7 @@ void ReadScreens(const Field &list, sim::Config &config, SceneNames &names)
     for (std::size_t i = 0; i < list.Value().size(); i++) {
         Field f = list.At(i);
         f.Keys({"name", "width", "height", "color"});
-        sim::ScreenSpec s;
+        sim::ScreenSetup s;
         s.name = sim::Utf8ToLatin1(f.At("name").String());
         if (s.name.empty()) f.At("name").Fail("expected a name");
         if (!names.screens.insert(s.name).second) f.At("name").Fail("a second screen of that name");
@@ -53,9 +53,9 @@ void ReadScreens(const Field &list, sim::Config &config, SceneNames &names)
     }
 }
 
-sim::LibrarySpec &LibraryOf(const Field &f, const std::string &name, sim::Config &config)
+sim::LibrarySetup &LibraryOf(const Field &f, const std::string &name, sim::Config &config)
 {
-    for (sim::LibrarySpec &setup : config.libraries)
+    for (sim::LibrarySetup &setup : config.libraries)
         if (setup.name == name) return setup;
     f.Fail("not a library of the set");
 }
@@ -68,7 +68,7 @@ void ReadLibraries(const Field &root, sim::Config &config)
         if (!libs.Value().is_object()) libs.Fail("expected an object");
         for (auto &item : libs.Value().items()) {
             Field f(item.value(), libs.Path() + "." + item.key());
-            sim::LibrarySpec &setup = LibraryOf(f, item.key(), config);
+            sim::LibrarySetup &setup = LibraryOf(f, item.key(), config);
             setup.present = !f.IsNull();
             if (setup.present) setup.version = static_cast<uint16_t>(f.Int(0, UINT16_MAX));
             if (!setup.present && setup.name == libname::kExec)
@@ -100,11 +100,11 @@ void ReadComposite(const Field &f, sim::Config &config)
 
 }  // namespace
 
-sim::WindowSpec ReadWindow(const Field &f, const SceneNames &names)
+sim::WindowSetup ReadWindow(const Field &f, const SceneNames &names)
 {
     f.Keys(
         {"id", "title", "screen", "left", "top", "width", "height", "borders", "color", "pattern"});
-    sim::WindowSpec w;
+    sim::WindowSetup w;
     w.id = f.At("id").String();
     if (w.id.empty()) f.At("id").Fail("expected an id");
     if (w.id == "mirror") f.At("id").Fail("\"mirror\" is the program's window");
@@ -162,7 +162,7 @@ sim::Config LoadScene(const nlohmann::json &scene)
             list.Fail("more than " + std::to_string(MaxWindows) + " windows");
         for (std::size_t i = 0; i < list.List(); i++) {
             config.windows.push_back(ReadWindow(list.At(i), names));
-            const sim::WindowSpec &w = config.windows.back();
+            const sim::WindowSetup &w = config.windows.back();
             if (!names.windows.emplace(w.id, w.screen).second)
                 list.At(i).At("id").Fail("a second window of that id");
         }
@@ -171,7 +171,7 @@ sim::Config LoadScene(const nlohmann::json &scene)
         Field f = root.At("active");
         config.active = f.String();
         bool listed = false;
-        for (const sim::WindowSpec &w : config.windows) listed = listed || w.id == *config.active;
+        for (const sim::WindowSetup &w : config.windows) listed = listed || w.id == *config.active;
         if (!listed) f.Fail("no window of that id is open at the start");
     }
     ReadLibraries(root, config);

@@ -98,7 +98,7 @@ std::string ReadTarget(const Field &f, const SceneNames &names, bool mirrorAllow
     return id;
 }
 
-void ReadAction(const Field &f, const char *action, const SceneNames &names, sim::EventSpec &e)
+void ReadAction(const Field &f, const char *action, const SceneNames &names, sim::EventSetup &e)
 {
     std::string a = action;
     Field v = f.At(action);
@@ -160,7 +160,7 @@ void ReadEvents(const Field &events, const SceneNames &names, sim::Config &confi
         Field f = events.At(i);
         f.Keys({"tick", "after_turn", "key", "message", "close", "activate", "move", "resize",
                 "close_window", "open_window", "to"});
-        sim::EventSpec e;
+        sim::EventSetup e;
         e.where = f.Path();
         if (f.Has("tick") == f.Has("after_turn"))
             f.Fail("expected either \"tick\" or \"after_turn\"");
@@ -188,7 +188,7 @@ void ReadSnapshots(const Field &snapshots, const SceneNames &names, sim::Config 
     for (std::size_t i = 0; i < snapshots.List(); i++) {
         Field f = snapshots.At(i);
         f.Keys({"after_turn", "at_exit", "file", "screen", "window"});
-        sim::SnapshotSpec s;
+        sim::SnapshotSetup s;
         if (f.Has("after_turn") == f.Has("at_exit"))
             f.Fail("expected either \"after_turn\" or \"at_exit\"");
         if (f.Has("at_exit") && !f.At("at_exit").Bool()) f.At("at_exit").Fail("expected true");
@@ -214,7 +214,7 @@ void ReadSnapshots(const Field &snapshots, const SceneNames &names, sim::Config 
                 f.At("screen").Fail("the window is on another screen");
             s.screen = own;
         }
-        for (const sim::ScreenSpec &screen : config.screens)
+        for (const sim::ScreenSetup &screen : config.screens)
             if (screen.name == s.screen) pixels += int64_t{screen.width} * screen.height;
         if (pixels > MaxSnapshotPixels)
             f.Fail("more than " + std::to_string(MaxSnapshotPixels) +

@@ -17,7 +17,7 @@ struct SceneNames {
     std::map<std::string, std::string> windows;  // id to screen: listed, and opened by events
 };
 
-sim::WindowSpec ReadWindow(const Field &f, const SceneNames &names);
+sim::WindowSetup ReadWindow(const Field &f, const SceneNames &names);
 // The ids that open_window events bring, checked for clashes.
 void CollectOpenedWindows(const Field &events, SceneNames &names);
 void ReadEvents(const Field &events, const SceneNames &names, sim::Config &config);

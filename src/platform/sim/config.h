@@ -14,7 +14,7 @@ namespace sim {
 // How a window's inner area is painted.
 enum class Fill { Color, Gradient, Checker, Card };
 
-struct ScreenSpec {
+struct ScreenSetup {
     std::string name;  // ISO-8859-1 bytes, as the program compares them
     int width = 0, height = 0;
     uint32_t color = 0;
@@ -22,7 +22,7 @@ struct ScreenSpec {
 
 using Borders = std::array<int8_t, 4>;  // left, top, right, bottom
 
-struct WindowSpec {
+struct WindowSetup {
     std::string id;
     std::optional<std::string> title;  // ISO-8859-1 bytes; none without
     std::string screen;                // ISO-8859-1 name of its screen
@@ -34,7 +34,7 @@ struct WindowSpec {
 
 enum class Action { Key, Message, Close, Activate, Move, Resize, CloseWindow, OpenWindow };
 
-struct EventSpec {
+struct EventSetup {
     std::string where;  // "events[N]", for the notes
     bool afterTurn = false;
     int64_t when = 0;  // tick T, or turn N
@@ -44,10 +44,10 @@ struct EventSpec {
     std::optional<std::array<int16_t, 2>> mouse;
     std::optional<std::string> target;  // window id; none for "activate": null
     std::array<int32_t, 2> to{0, 0};
-    WindowSpec window;  // for OpenWindow
+    WindowSetup window;  // for OpenWindow
 };
 
-struct SnapshotSpec {
+struct SnapshotSetup {
     std::string file;
     bool atExit = false;
     int64_t afterTurn = 0;
@@ -55,7 +55,7 @@ struct SnapshotSpec {
     std::optional<std::string> window;  // window id, "mirror" for the program's
 };
 
-struct LibrarySpec {
+struct LibrarySetup {
     std::string name;
     bool present = true;
     uint16_t version = 54;
@@ -63,16 +63,16 @@ struct LibrarySpec {
 };
 
 // The library set, every library present at version 54.
-std::vector<LibrarySpec> StandardLibraries();
+std::vector<LibrarySetup> StandardLibraries();
 
 struct Config {
-    std::vector<ScreenSpec> screens;
+    std::vector<ScreenSetup> screens;
     std::string defaultScreen;  // ISO-8859-1 name
-    std::vector<WindowSpec> windows;
+    std::vector<WindowSetup> windows;
     std::optional<std::string> active;  // window id
     Borders windowBorders{4, 20, 4, 4};
-    std::vector<LibrarySpec> libraries = StandardLibraries();
-    std::vector<EventSpec> events;
+    std::vector<LibrarySetup> libraries = StandardLibraries();
+    std::vector<EventSetup> events;
     int64_t maxTicks = 1000000;
     int64_t maxTurns = 100000;
     int64_t maxCalls = 20000;  // calls recorded, when recording
@@ -80,7 +80,7 @@ struct Config {
     std::vector<uint64_t> compositeFailAt;
     uint32_t compositeCode = 5;
     int64_t maxSize = 16384;
-    std::vector<SnapshotSpec> snapshots;
+    std::vector<SnapshotSetup> snapshots;
     bool openWindowFails = false;
     bool recordCalls = true;
 };

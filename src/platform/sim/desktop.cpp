@@ -24,7 +24,7 @@ WinRecord &Platform::NewWindow(const std::string &id, ScreenRecord &screen)
     return r;
 }
 
-void Platform::OpenSceneWindow(const WindowSpec &setup, bool front)
+void Platform::OpenSceneWindow(const WindowSetup &setup, bool front)
 {
     WinRecord &r = NewWindow(setup.id, *ScreenNamed(setup.screen));
     struct Window &w = r.window;

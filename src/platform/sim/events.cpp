@@ -30,7 +30,7 @@ void Platform::DeliverDue()
         Deliver(*byTick_[nextByTick_++]);
 }
 
-WinRecord *Platform::EventWindow(const EventSpec &event)
+WinRecord *Platform::EventWindow(const EventSetup &event)
 {
     const std::string &id = *event.target;
     WinRecord *w = id == "mirror" ? Mirror() : WinById(id);
@@ -42,7 +42,7 @@ WinRecord *Platform::EventWindow(const EventSpec &event)
     return w && !w->closed ? w : nullptr;
 }
 
-void Platform::Deliver(const EventSpec &event)
+void Platform::Deliver(const EventSetup &event)
 {
     switch (event.action) {
     case Action::Key: SendToMirror(event, IDCMP_VANILLAKEY, event.code); break;

@@ -6,7 +6,7 @@ namespace sim {
 void Platform::TakeShots(bool atExit)
 {
     for (std::size_t i = 0; i < config_.snapshots.size(); i++) {
-        const SnapshotSpec &setup = config_.snapshots[i];
+        const SnapshotSetup &setup = config_.snapshots[i];
         bool due = atExit ? setup.atExit : !setup.atExit && setup.afterTurn < turns_;
         if (shotTaken_[i] || !due) continue;
         shotTaken_[i] = true;

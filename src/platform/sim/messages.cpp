@@ -67,7 +67,7 @@ void Platform::PutMsg(struct MsgPort *port, struct Message *message)
     pool_.Release(*slot);
 }
 
-void Platform::SendToMirror(const EventSpec &event, uint32 messageClass, uint16 code)
+void Platform::SendToMirror(const EventSetup &event, uint32 messageClass, uint16 code)
 {
     WinRecord *mirror = Mirror();
     if (!mirror) {

@@ -19,7 +19,7 @@ Platform *running = nullptr;
 std::size_t LargestScreen(const Config &config)
 {
     std::size_t largest = 0;
-    for (const ScreenSpec &s : config.screens)
+    for (const ScreenSetup &s : config.screens)
         largest = std::max(largest,
                            static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
     return largest;
@@ -27,9 +27,9 @@ std::size_t LargestScreen(const Config &config)
 
 }  // namespace
 
-std::vector<LibrarySpec> StandardLibraries()
+std::vector<LibrarySetup> StandardLibraries()
 {
-    std::vector<LibrarySpec> set;
+    std::vector<LibrarySetup> set;
     for (const char *name : libname::kAll) set.push_back({name});
     return set;
 }
@@ -39,7 +39,7 @@ Platform::Platform(Config config)
       compositor_(config_.compositeFailAt, config_.compositeCode, config_.maxSize,
                   LargestScreen(config_))
 {
-    for (const LibrarySpec &setup : config_.libraries) {
+    for (const LibrarySetup &setup : config_.libraries) {
         auto record = std::make_unique<LibRecord>();
         record->name = setup.name;
         record->reported = "base:" + setup.name;
@@ -62,7 +62,7 @@ Platform::Platform(Config config)
     startupDos_ = &AddInterface(DOSIFace{}, *dos, "iface:dos.library#startup");
     startupExec_->startup = startupDos_->startup = true;
 
-    for (const ScreenSpec &setup : config_.screens) {
+    for (const ScreenSetup &setup : config_.screens) {
         auto record = std::make_unique<ScreenRecord>();
         record->name = setup.name;
         record->reported = "screen:" + Latin1ToUtf8(setup.name);
@@ -80,14 +80,14 @@ Platform::Platform(Config config)
         screens_.push_back(std::move(record));
     }
     // Listed first is frontmost: each later one goes behind.
-    for (const WindowSpec &setup : config_.windows) OpenSceneWindow(setup, false);
+    for (const WindowSetup &setup : config_.windows) OpenSceneWindow(setup, false);
     if (config_.active)
         if (WinRecord *w = WinById(*config_.active)) SetActive(&w->window);
     for (auto &screen : screens_) RepaintAll(*screen);
 
-    for (const EventSpec &event : config_.events)
+    for (const EventSetup &event : config_.events)
         (event.afterTurn ? byTurn_ : byTick_).push_back(&event);
-    auto by = [](const EventSpec *a, const EventSpec *b) { return a->when < b->when; };
+    auto by = [](const EventSetup *a, const EventSetup *b) { return a->when < b->when; };
     std::stable_sort(byTurn_.begin(), byTurn_.end(), by);
     std::stable_sort(byTick_.begin(), byTick_.end(), by);
     shotTaken_.assign(config_.snapshots.size(), false);

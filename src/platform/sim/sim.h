@@ -114,7 +114,7 @@ private:
 
     // The screens' windows (desktop.cpp).
     WinRecord &NewWindow(const std::string &id, ScreenRecord &screen);
-    void OpenSceneWindow(const WindowSpec &setup, bool front);
+    void OpenSceneWindow(const WindowSetup &setup, bool front);
     void Insert(WinRecord &record, bool front);
     void Remove(WinRecord &record);
     void Relink(ScreenRecord &screen);
@@ -127,9 +127,9 @@ private:
 
     // Events (events.cpp).
     void DeliverDue();
-    void Deliver(const EventSpec &event);
-    WinRecord *EventWindow(const EventSpec &event);
-    void SendToMirror(const EventSpec &event, uint32 messageClass, uint16 code);
+    void Deliver(const EventSetup &event);
+    WinRecord *EventWindow(const EventSetup &event);
+    void SendToMirror(const EventSetup &event, uint32 messageClass, uint16 code);
     void Resize(WinRecord &record, int32 width, int32 height);
 
     // Snapshots (finish.cpp).
@@ -158,7 +158,7 @@ private:
     MessagePool pool_;
     Compositor compositor_;
 
-    std::vector<const EventSpec *> byTurn_, byTick_;
+    std::vector<const EventSetup *> byTurn_, byTick_;
     std::size_t nextByTurn_ = 0, nextByTick_ = 0;
     std::vector<bool> shotTaken_;
     std::vector<Snapshot> shots_;

@@ -18,7 +18,7 @@ int ToRange(int32 value, int lo, int hi) { return (int)std::clamp<int32>(value, 
 void SetFlag(uint32 &flags, uint32 bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
 
 struct Opening {
-    qmw::MirrorSpec spec;
+    qmw::MirrorSetup setup;
     uint32 idcmp = 0;
     uint32 flags = 0;
     CONST_STRPTR title = nullptr;
@@ -31,16 +31,16 @@ Opening Read(const struct TagItem *tags)
     auto range = [](const std::optional<uint32> &tag, int lo, int hi, int *out) {
         if (tag) *out = ToRange(shared::Signed(*tag), lo, hi);
     };
-    range(t.innerWidth, 1, 32767, &o.spec.width);
-    range(t.innerHeight, 1, 32767, &o.spec.height);
-    range(t.minWidth, 0, 32767, &o.spec.minWidth);
-    range(t.minHeight, 0, 32767, &o.spec.minHeight);
-    range(t.maxWidth, 0, 32767, &o.spec.maxWidth);
-    range(t.maxHeight, 0, 32767, &o.spec.maxHeight);
-    if (t.maxWidth) o.spec.width = std::min(o.spec.width, std::max(o.spec.maxWidth, 1));
-    if (t.maxHeight) o.spec.height = std::min(o.spec.height, std::max(o.spec.maxHeight, 1));
-    o.spec.width = std::max(o.spec.width, o.spec.minWidth);
-    o.spec.height = std::max(o.spec.height, o.spec.minHeight);
+    range(t.innerWidth, 1, 32767, &o.setup.width);
+    range(t.innerHeight, 1, 32767, &o.setup.height);
+    range(t.minWidth, 0, 32767, &o.setup.minWidth);
+    range(t.minHeight, 0, 32767, &o.setup.minHeight);
+    range(t.maxWidth, 0, 32767, &o.setup.maxWidth);
+    range(t.maxHeight, 0, 32767, &o.setup.maxHeight);
+    if (t.maxWidth) o.setup.width = std::min(o.setup.width, std::max(o.setup.maxWidth, 1));
+    if (t.maxHeight) o.setup.height = std::min(o.setup.height, std::max(o.setup.maxHeight, 1));
+    o.setup.width = std::max(o.setup.width, o.setup.minWidth);
+    o.setup.height = std::max(o.setup.height, o.setup.minHeight);
     o.title = t.title.value_or(nullptr);
     o.idcmp = t.idcmp.value_or(0);
     o.flags = t.flags.value_or(0);
@@ -49,8 +49,8 @@ Opening Read(const struct TagItem *tags)
     if (t.gimmeZeroZero) SetFlag(o.flags, WFLG_GIMMEZEROZERO, *t.gimmeZeroZero != 0);
     // WA_Left, WA_Top, WA_DragBar, WA_Backdrop, WA_Borderless: the
     // compositor's business; WA_CloseGadget: every toplevel can be closed.
-    o.spec.sizable = (o.flags & WFLG_SIZEGADGET) != 0;
-    if (o.title) o.spec.title = text::Latin1ToUtf8(o.title);
+    o.setup.sizable = (o.flags & WFLG_SIZEGADGET) != 0;
+    if (o.title) o.setup.title = text::Latin1ToUtf8(o.title);
     return o;
 }
 
@@ -94,7 +94,7 @@ struct Window *IntuitionIFace::OpenWindowTags(struct NewWindow *, const struct T
     r->rport.BitMap = &r->bitmap;
     r->rport.Platform = record;
     r->bitmap.window = record;
-    r->mirror = qmw::MirrorWindow::Open(*p.display, o.spec, events, &why);
+    r->mirror = qmw::MirrorWindow::Open(*p.display, o.setup, events, &why);
     if (!r->mirror) {
         std::fprintf(stderr, "quadmirror: %s\n", why.c_str());
         return nullptr;

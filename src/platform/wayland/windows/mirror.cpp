@@ -59,18 +59,18 @@ constexpr auto kFirstConfigure = std::chrono::seconds(10);
 
 }  // namespace
 
-MirrorWindow::MirrorWindow(Display &display, const MirrorSpec &spec, Events events)
-    : display_(display), spec_(spec), events_(std::move(events)), buffers_(display.shm)
+MirrorWindow::MirrorWindow(Display &display, const MirrorSetup &setup, Events events)
+    : display_(display), setup_(setup), events_(std::move(events)), buffers_(display.shm)
 {
 }
 
-std::unique_ptr<MirrorWindow> MirrorWindow::Open(Display &display, const MirrorSpec &spec,
+std::unique_ptr<MirrorWindow> MirrorWindow::Open(Display &display, const MirrorSetup &setup,
                                                  Events events, std::string *why)
 {
-    std::unique_ptr<MirrorWindow> w(new MirrorWindow(display, spec, std::move(events)));
-    w->width_ = spec.width;
-    w->height_ = spec.height;
-    w->title_ = spec.title;
+    std::unique_ptr<MirrorWindow> w(new MirrorWindow(display, setup, std::move(events)));
+    w->width_ = setup.width;
+    w->height_ = setup.height;
+    w->title_ = setup.title;
     w->surface_ = wl_compositor_create_surface(display.compositor);
     if (!w->surface_) {
         *why = "the compositor made no surface";
@@ -108,10 +108,10 @@ bool MirrorWindow::MakeXdg()
     xdg_toplevel_add_listener(toplevel_, &kToplevel, this);
     xdg_toplevel_set_title(toplevel_, title_.c_str());
     xdg_toplevel_set_app_id(toplevel_, "quadmirror");
-    const int minW = spec_.sizable ? spec_.minWidth : spec_.width;
-    const int minH = spec_.sizable ? spec_.minHeight : spec_.height;
-    const int maxW = spec_.sizable ? spec_.maxWidth : spec_.width;
-    const int maxH = spec_.sizable ? spec_.maxHeight : spec_.height;
+    const int minW = setup_.sizable ? setup_.minWidth : setup_.width;
+    const int minH = setup_.sizable ? setup_.minHeight : setup_.height;
+    const int maxW = setup_.sizable ? setup_.maxWidth : setup_.width;
+    const int maxH = setup_.sizable ? setup_.maxHeight : setup_.height;
     xdg_toplevel_set_min_size(toplevel_, minW, minH);
     xdg_toplevel_set_max_size(toplevel_, maxW, maxH);
     decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(display_.decorations, toplevel_);
@@ -131,11 +131,11 @@ bool MirrorWindow::MakeLibdecor()
     if (!frame_) return false;
     libdecor_frame_set_title(frame_, title_.c_str());
     libdecor_frame_set_app_id(frame_, "quadmirror");
-    if (spec_.sizable) {
-        if (spec_.minWidth > 0 || spec_.minHeight > 0)
-            libdecor_frame_set_min_content_size(frame_, spec_.minWidth, spec_.minHeight);
-        if (spec_.maxWidth > 0 || spec_.maxHeight > 0)
-            libdecor_frame_set_max_content_size(frame_, spec_.maxWidth, spec_.maxHeight);
+    if (setup_.sizable) {
+        if (setup_.minWidth > 0 || setup_.minHeight > 0)
+            libdecor_frame_set_min_content_size(frame_, setup_.minWidth, setup_.minHeight);
+        if (setup_.maxWidth > 0 || setup_.maxHeight > 0)
+            libdecor_frame_set_max_content_size(frame_, setup_.maxWidth, setup_.maxHeight);
     } else {
         libdecor_frame_unset_capabilities(frame_, LIBDECOR_ACTION_RESIZE);
     }
@@ -166,14 +166,14 @@ void MirrorWindow::Apply(int width, int height)
     // Within the limits, as the tag list asked; a zero keeps the size.
     if (width <= 0) width = width_;
     if (height <= 0) height = height_;
-    if (spec_.sizable) {
-        if (spec_.maxWidth > 0) width = std::min(width, spec_.maxWidth);
-        if (spec_.maxHeight > 0) height = std::min(height, spec_.maxHeight);
-        width = std::max({width, spec_.minWidth, 1});
-        height = std::max({height, spec_.minHeight, 1});
+    if (setup_.sizable) {
+        if (setup_.maxWidth > 0) width = std::min(width, setup_.maxWidth);
+        if (setup_.maxHeight > 0) height = std::min(height, setup_.maxHeight);
+        width = std::max({width, setup_.minWidth, 1});
+        height = std::max({height, setup_.minHeight, 1});
     } else {
-        width = spec_.width;
-        height = spec_.height;
+        width = setup_.width;
+        height = setup_.height;
     }
     awaitsFrame_ = true;
     if (width == width_ && height == height_) return;

@@ -21,7 +21,7 @@ struct libdecor_configuration;
 
 namespace qmw {
 
-struct MirrorSpec {
+struct MirrorSetup {
     int width = 320, height = 200;  // the inner size asked for
     int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;  // 0: no limit
     std::string title;              // UTF-8
@@ -36,7 +36,7 @@ public:
     };
     // Shown and configured once it returns; null with *why set when the
     // compositor gave no configure in time or the surface could not be made.
-    static std::unique_ptr<MirrorWindow> Open(Display &display, const MirrorSpec &spec,
+    static std::unique_ptr<MirrorWindow> Open(Display &display, const MirrorSetup &setup,
                                               Events events, std::string *why);
     ~MirrorWindow();
     MirrorWindow(const MirrorWindow &) = delete;
@@ -61,13 +61,13 @@ public:
     void OnDecorCommit();
 
 private:
-    MirrorWindow(Display &display, const MirrorSpec &spec, Events events);
+    MirrorWindow(Display &display, const MirrorSetup &setup, Events events);
     bool MakeXdg();
     bool MakeLibdecor();
     void Apply(int width, int height);
 
     Display &display_;
-    MirrorSpec spec_;
+    MirrorSetup setup_;
     Events events_;
     ShmBuffers buffers_;
     struct wl_surface *surface_ = nullptr;

@@ -16,7 +16,7 @@ int ToRange(int32 value, int lo, int hi) { return (int)std::clamp<int32>(value, 
 void SetFlag(uint32 &flags, uint32 bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
 
 struct Opening {
-    qmx::OwnWindowSpec setup;
+    qmx::OwnWindowSetup setup;
     uint32 idcmp = 0;
     uint32 flags = 0;
     CONST_STRPTR title = nullptr;
@@ -71,7 +71,7 @@ Opening Read(const struct TagItem *tags)
 }
 
 // On the monitor holding the source, which is where the user looks.
-void PlaceOnSourceMonitor(qmx::Platform &p, const Opening &o, qmx::OwnWindowSpec &setup)
+void PlaceOnSourceMonitor(qmx::Platform &p, const Opening &o, qmx::OwnWindowSetup &setup)
 {
     const qmx::Box screen{0, 0, p.screen.Width, p.screen.Height};
     qmx::Box source = screen;

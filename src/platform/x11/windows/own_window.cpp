@@ -59,7 +59,7 @@ void Activate(XState &x, ::Window w)
 
 }  // namespace
 
-OwnWindow::OwnWindow(Conn &conn, const OwnWindowSpec &setup) : conn_(conn), spec_(setup)
+OwnWindow::OwnWindow(Conn &conn, const OwnWindowSetup &setup) : conn_(conn), setup_(setup)
 {
     XState &x = conn.X();
     XSetWindowAttributes attrs{};
@@ -127,25 +127,25 @@ void OwnWindow::SetSizeHints(Edges frame)
     const int dw = frame.left + frame.right, dh = frame.top + frame.bottom;
     XSizeHints h{};
     h.flags = USPosition | PPosition | USSize | PSize | PWinGravity;
-    h.x = spec_.left;
-    h.y = spec_.top;
-    h.width = spec_.innerWidth;
-    h.height = spec_.innerHeight;
+    h.x = setup_.left;
+    h.y = setup_.top;
+    h.width = setup_.innerWidth;
+    h.height = setup_.innerHeight;
     h.win_gravity = NorthWestGravity;
-    if (!spec_.sizable) {
+    if (!setup_.sizable) {
         h.flags |= PMinSize | PMaxSize;
-        h.min_width = h.max_width = spec_.innerWidth;
-        h.min_height = h.max_height = spec_.innerHeight;
+        h.min_width = h.max_width = setup_.innerWidth;
+        h.min_height = h.max_height = setup_.innerHeight;
     } else {
-        if (spec_.minWidth > 0 || spec_.minHeight > 0) {
+        if (setup_.minWidth > 0 || setup_.minHeight > 0) {
             h.flags |= PMinSize;
-            h.min_width = std::max(1, spec_.minWidth - dw);
-            h.min_height = std::max(1, spec_.minHeight - dh);
+            h.min_width = std::max(1, setup_.minWidth - dw);
+            h.min_height = std::max(1, setup_.minHeight - dh);
         }
-        if (spec_.maxWidth > 0 || spec_.maxHeight > 0) {
+        if (setup_.maxWidth > 0 || setup_.maxHeight > 0) {
             h.flags |= PMaxSize;
-            h.max_width = spec_.maxWidth > 0 ? std::max(1, spec_.maxWidth - dw) : 32767;
-            h.max_height = spec_.maxHeight > 0 ? std::max(1, spec_.maxHeight - dh) : 32767;
+            h.max_width = setup_.maxWidth > 0 ? std::max(1, setup_.maxWidth - dw) : 32767;
+            h.max_height = setup_.maxHeight > 0 ? std::max(1, setup_.maxHeight - dh) : 32767;
         }
     }
     XSetWMNormalHints(conn_.X().dpy, id_, &h);

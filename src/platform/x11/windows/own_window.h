@@ -16,7 +16,7 @@ enum Inputs : unsigned {
     kExposure = 1u << 3,
 };
 
-struct OwnWindowSpec {
+struct OwnWindowSetup {
     int left = 0, top = 0;  // outer top-left, screen pixels
     int innerWidth = 1, innerHeight = 1;
     // Outer size limits, 0 for none.
@@ -33,7 +33,7 @@ class OwnWindow {
 public:
     // Opens and maps the window and waits (a while at most) until it is
     // shown; Id() is 0 when the server refused it.
-    OwnWindow(Conn &conn, const OwnWindowSpec &setup);
+    OwnWindow(Conn &conn, const OwnWindowSetup &setup);
     ~OwnWindow();
     OwnWindow(const OwnWindow &) = delete;
     OwnWindow &operator=(const OwnWindow &) = delete;
@@ -51,7 +51,7 @@ private:
     void SetSizeHints(Edges frame);
 
     Conn &conn_;
-    OwnWindowSpec spec_;
+    OwnWindowSetup setup_;
     XWin id_ = 0;
 };
 
