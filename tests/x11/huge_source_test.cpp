@@ -1,7 +1,9 @@
 // A source far larger than a frame can fetch in one piece, mirrored
 // turned: the program goes on, shows the source's picture and holds memory
 // of the mirror's size, not the source's.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -30,12 +32,21 @@ long HeldKb(int pid)
     return kb;
 }
 
-TEST(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
+struct Huge {
+    int w, h;
+    // The server then holds gigabytes (4 bytes a pixel): run only where
+    // QM_TEST_GIGABYTES is set.
+    bool gigabytes = false;
+};
+
+class HugeSourceTest : public ::testing::TestWithParam<Huge> {};
+
+TEST_P(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
 {
     QM_REQUIRE_X_TOOLS();
-    // 576 MB of pixels in the server once the program redirects it; a
-    // frame fetching it whole would cost the program as much.
-    constexpr int kSide = 12000;
+    const Huge size = GetParam();
+    if (size.gigabytes && !std::getenv("QM_TEST_GIGABYTES"))
+        GTEST_SKIP() << "the server would hold gigabytes; set QM_TEST_GIGABYTES to run it";
     XSession session(ServerOptions{1280, 800, true, false});
     ASSERT_TRUE(session.Ok()) << session.Why();
     XTools x(session);
@@ -43,14 +54,14 @@ TEST(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
     ASSERT_TRUE(windows.Ok());
     const uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
     const std::optional<WindowId> huge =
-        windows.ShowQuadrants("qm-huge", 0, 0, kSide, kSide, colours);
+        windows.ShowQuadrants("qm-huge", 0, 0, size.w, size.h, colours);
     ASSERT_TRUE(huge);
 
     MirrorRun run(session, {"240", "180", "45", "1"});
     std::string why;
     ASSERT_TRUE(run.Begin(*huge, &why)) << why;
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-huge"; }));
-    const Rect source{0, 0, kSide, kSide};
+    const Rect source{0, 0, size.w, size.h};
 
     // Each quadrant's colour where the mirror shows the middle of that
     // quadrant, well away from its edges.
@@ -64,7 +75,7 @@ TEST(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
             for (int mx = 0; mx < m.w; mx += 3) {
                 double sx, sy;
                 MirrorToSource(45, source, m, mx + 0.5, my + 0.5, &sx, &sy);
-                const double qx = sx / (kSide / 2.0), qy = sy / (kSide / 2.0);
+                const double qx = sx / (size.w / 2), qy = sy / (size.h / 2);
                 const double fx = qx - std::floor(qx), fy = qy - std::floor(qy);
                 if (qx < 0 || qy < 0 || qx >= 2 || qy >= 2 || fx < 0.25 || fx > 0.75 || fy < 0.25 ||
                     fy > 0.75)
@@ -92,12 +103,24 @@ TEST(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
     EXPECT_GT(c.checked, 200);
 
     EXPECT_FALSE(run.Process().WaitExit(Seconds(0))) << run.Process().Out() << run.Process().Err();
-    // The source's pixels alone would be 562,500 kB.
+    // The source's pixels alone would be 562,500 kB for 12000x12000.
     const long held = HeldKb(run.Process().Pid());
     EXPECT_GT(held, 0);
     EXPECT_LT(held, 200000) << "kB held";
     run.Process().Stop();
 }
+
+// Past 4096x4096 pixels; a side RENDER cannot read (32767, the most X
+// allows) with few pixels, across and down; past the 2 GB RENDER cannot
+// read (about 23,170 a side); the most X allows.
+INSTANTIATE_TEST_SUITE_P(Sizes, HugeSourceTest,
+                         ::testing::Values(Huge{12000, 12000}, Huge{32767, 400}, Huge{32767, 2048},
+                                           Huge{2048, 32767}, Huge{23200, 23200, true},
+                                           Huge{32767, 32767, true}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h);
+                         });
 
 }  // namespace
 }  // namespace qmtest

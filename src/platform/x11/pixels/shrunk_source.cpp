@@ -11,6 +11,10 @@ namespace qmx {
 
 namespace {
 
+// The widest strip of source columns copied out at a time: 128 MB in the
+// server for a target 4096 high.
+constexpr int kStrip = 8192;
+
 struct Area {
     int x = 0, y = 0, w = 0, h = 0;
     bool operator==(const Area &) const = default;
@@ -34,6 +38,19 @@ Area Reached(const raster::TexVertex *v, std::size_t count, int width, int heigh
     const int x1 = (int)std::clamp(std::ceil(s1) + 1, 0.0, (double)width);
     const int y1 = (int)std::clamp(std::ceil(t1) + 1, 0.0, (double)height);
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// What pixman (RENDER in Xvfb and in most drivers) samples at all: an
+// image under 2 GB and under 32767 pixels a side, sampled at positions that
+// stay within 16.16 fixed point with a step of kx, ky source pixels per
+// target pixel (the target's area and a pixel around it, the filter's
+// reach included).  Beyond that a composite silently draws nothing.
+bool Readable(const SourceView &from, const Area &reach, double kx, double ky)
+{
+    constexpr double kMost = 32767;
+    if (from.width >= kMost || from.height >= kMost) return false;
+    if ((long)from.width * from.height * 4 > 0x7FFFFFFFL) return false;
+    return reach.x + reach.w + 2 * kx + 2 < kMost && reach.y + reach.h + 2 * ky + 2 < kMost;
 }
 
 }  // namespace
@@ -99,53 +116,79 @@ struct ShrunkSource::Impl {
         XRenderSetPictureFilter(x.dpy, reader, FilterBilinear, nullptr, 0);
     }
 
-    // RENDER in the server cannot read a drawable of 2 GB or more at all:
-    // from one, the rows the target stands for are copied out first (as
-    // whole rows, nearest), and RENDER scales only across.
-    static bool BeyondRender(const SourceView &from)
+    // Drawn in one composite with bilinear sampling both ways, where the
+    // server's RENDER (pixman under Xvfb and most drivers) can take it
+    // straight from the drawable.
+    void DrawDirect(const SourceView &from, const Area &reach, int w, int h)
     {
-        return (long)from.width * from.height * 4 > 0x7FFFFFFFL;
+        XState &x = conn.X();
+        if (readFrom != from.drawable || rows) {
+            FreeReader();
+            Reader(from.drawable);
+            readFrom = from.drawable;
+        }
+        const double kx = (double)reach.w / w, ky = (double)reach.h / h;
+        // RENDER maps pixel centres to positions: the target's continuous
+        // coordinates scaled back onto the area reached.
+        XTransform t{{{XDoubleToFixed(kx), 0, XDoubleToFixed(reach.x)},
+                      {0, XDoubleToFixed(ky), XDoubleToFixed(reach.y)},
+                      {0, 0, XDoubleToFixed(1)}}};
+        XRenderSetPictureTransform(x.dpy, reader, &t);
+        XRenderComposite(x.dpy, PictOpSrc, reader, None, target, 0, 0, 0, 0, 0, 0, (unsigned)w,
+                         (unsigned)h);
+    }
+
+    // Otherwise the rows the target stands for are copied out (whole
+    // rows, nearest) a strip of columns at a time into a pixmap of the
+    // target's height, and RENDER scales each strip only across, its
+    // positions counted from the strip's first column.
+    void DrawInStrips(const SourceView &from, const Area &reach, int w, int h)
+    {
+        XState &x = conn.X();
+        const double kx = (double)reach.w / w, sy = (double)h / reach.h;
+        // Target columns per strip: their source columns, a pixel more on
+        // either side for the filter, fit in kStrip.
+        const int perStrip = std::max(1, (int)((kStrip - 4) / kx));
+        const int stripW = std::min(kStrip, from.width);
+        if (!rows || rowsSize.w != stripW || rowsSize.h != h || readFrom != from.drawable) {
+            FreeReader();
+            rows = XCreatePixmap(x.dpy, x.root, (unsigned)stripW, (unsigned)h, depth);
+            rowsGc = XCreateGC(x.dpy, rows, 0, nullptr);
+            XSetGraphicsExposures(x.dpy, rowsGc, False);
+            Reader(rows);
+            readFrom = from.drawable;
+            rowsSize = {0, 0, stripW, h};
+        }
+        for (int d0 = 0; d0 < w; d0 += perStrip) {
+            const int d1 = std::min(w, d0 + perStrip);
+            const int s0 = std::max(0, (int)std::floor(reach.x + d0 * kx) - 1);
+            const int s1 =
+                std::min({from.width, (int)std::ceil(reach.x + d1 * kx) + 1, s0 + stripW});
+            for (int j = 0; j < h; j++) {
+                const int y =
+                    std::clamp(reach.y + (int)((j + 0.5) / sy), reach.y, reach.y + reach.h - 1);
+                XCopyArea(x.dpy, from.drawable, rows, rowsGc, s0, y, (unsigned)(s1 - s0), 1, 0, j);
+            }
+            // At the source's right edge the filter reaches a column past
+            // it, which must repeat the edge as RepeatPad would, not hold
+            // an earlier strip's.
+            if (s1 - s0 < stripW)
+                XCopyArea(x.dpy, rows, rows, rowsGc, s1 - s0 - 1, 0, 1, (unsigned)h, s1 - s0, 0);
+            XTransform t{{{XDoubleToFixed(kx), 0, XDoubleToFixed(reach.x - s0)},
+                          {0, XDoubleToFixed(1), 0},
+                          {0, 0, XDoubleToFixed(1)}}};
+            XRenderSetPictureTransform(x.dpy, reader, &t);
+            XRenderComposite(x.dpy, PictOpSrc, reader, None, target, d0, 0, 0, 0, d0, 0,
+                             (unsigned)(d1 - d0), (unsigned)h);
+        }
     }
 
     void Draw(const SourceView &from, const Area &reach, int w, int h)
     {
-        XState &x = conn.X();
-        const double sx = (double)w / reach.w, sy = (double)h / reach.h;
-        if (!BeyondRender(from)) {
-            if (readFrom != from.drawable || rows) {
-                FreeReader();
-                Reader(from.drawable);
-                readFrom = from.drawable;
-            }
-            // RENDER maps pixel centres to positions: the target's
-            // continuous coordinates scaled back onto the area reached.
-            XTransform t{{{XDoubleToFixed(1 / sx), 0, XDoubleToFixed(reach.x)},
-                          {0, XDoubleToFixed(1 / sy), XDoubleToFixed(reach.y)},
-                          {0, 0, XDoubleToFixed(1)}}};
-            XRenderSetPictureTransform(x.dpy, reader, &t);
-        } else {
-            if (!rows || rowsSize.w != reach.w || rowsSize.h != h || readFrom != from.drawable) {
-                FreeReader();
-                rows = XCreatePixmap(x.dpy, x.root, (unsigned)reach.w, (unsigned)h, depth);
-                rowsGc = XCreateGC(x.dpy, rows, 0, nullptr);
-                XSetGraphicsExposures(x.dpy, rowsGc, False);
-                Reader(rows);
-                readFrom = from.drawable;
-                rowsSize = {0, 0, reach.w, h};
-            }
-            for (int j = 0; j < h; j++) {
-                const int y =
-                    std::clamp(reach.y + (int)((j + 0.5) / sy), reach.y, reach.y + reach.h - 1);
-                XCopyArea(x.dpy, from.drawable, rows, rowsGc, reach.x, y, (unsigned)reach.w, 1, 0,
-                          j);
-            }
-            XTransform t{{{XDoubleToFixed(1 / sx), 0, 0},
-                          {0, XDoubleToFixed(1), 0},
-                          {0, 0, XDoubleToFixed(1)}}};
-            XRenderSetPictureTransform(x.dpy, reader, &t);
-        }
-        XRenderComposite(x.dpy, PictOpSrc, reader, None, target, 0, 0, 0, 0, 0, 0, (unsigned)w,
-                         (unsigned)h);
+        if (Readable(from, reach, (double)reach.w / w, (double)reach.h / h))
+            DrawDirect(from, reach, w, h);
+        else
+            DrawInStrips(from, reach, w, h);
     }
 
     void Target(int w, int h)
@@ -165,14 +208,18 @@ struct ShrunkSource::Impl {
                    int height)
     {
         const Area reach = Reached(v, count, from.width, from.height);
-        if ((long)reach.w * reach.h <= kMostPixels) {
+        // A drawer's step through the source, at most: the mirror's
+        // smaller side spanning both of the source's.
+        const double step = (double)(reach.w + reach.h) / std::max(1, std::min(width, height));
+        if ((long)reach.w * reach.h <= kMostPixels && Readable(from, reach, step, step)) {
             // Small again: what is kept here (and the source pixmap the
             // reader holds in the server) goes at once.
             if (pixmap) FreeTarget();
             if (reader) FreeReader();
             return from;
         }
-        const int side = std::clamp(std::max(width, height), 1, kMostSide);
+        // Not below 8: a strip's step then stays within what RENDER samples.
+        const int side = std::clamp(std::max(width, height), 8, kMostSide);
         const int w = std::min(reach.w, side), h = std::min(reach.h, side);
         if (!Describe(from.drawable)) return from;
         Target(w, h);

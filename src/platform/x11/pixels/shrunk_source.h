@@ -18,7 +18,8 @@ public:
     ShrunkSource &operator=(const ShrunkSource &) = delete;
 
     // Where the vertices (s, t in the source's drawable) reach more than
-    // kMostPixels of it: that part drawn scaled to at most the mirror's
+    // kMostPixels of it, or the drawable is more than RENDER reads (32767
+    // a side or 2 GB): that part drawn scaled to at most the mirror's
     // width x height (and kMostSide a side) and the vertices' s, t scaled
     // to match; otherwise source and vertices as they are.
     SourceView Fit(const SourceView &source, raster::TexVertex *vertices, std::size_t count,
