@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace qmtest {
 
@@ -94,6 +95,30 @@ void Desk::Destroy(unsigned long window)
 {
     XDestroyWindow(D(dpy_), window);
     XSync(D(dpy_), False);
+}
+
+std::pair<unsigned long, unsigned long> Desk::OpenFramed()
+{
+    Display *dpy = D(dpy_);
+    const ::Window root = DefaultRootWindow(dpy);
+    const ::Window client = XCreateSimpleWindow(dpy, root, 0, 0, 60, 40, 0, 0, 0xFFFFFF);
+    XStoreName(dpy, client, "qm-framed");
+    const ::Window frame = XCreateSimpleWindow(dpy, root, 100, 100, 70, 70, 0, 0, 0x808080);
+    XReparentWindow(dpy, client, frame, 5, 25);
+    XMapWindow(dpy, client);
+    XMapWindow(dpy, frame);
+    XSync(dpy, False);
+    return {frame, client};
+}
+
+void Desk::SetWmState(unsigned long window)
+{
+    Display *dpy = D(dpy_);
+    const Atom state = XInternAtom(dpy, "WM_STATE", False);
+    const long value[2] = {NormalState, None};
+    XChangeProperty(dpy, window, state, state, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(value), 2);
+    XSync(dpy, False);
 }
 
 void Desk::Sync() { XSync(D(dpy_), False); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qmtest {
@@ -30,6 +31,12 @@ public:
     // A mapped override-redirect window, as a menu is.
     unsigned long OpenOverride();
     void Reparent(unsigned long window, unsigned long parent);
+    // As a manager without EWMH may: a new client reparented into a frame of
+    // its own on the root, the client mapped, then the frame; no WM_STATE
+    // yet.  The frame's id, then the client's.
+    std::pair<unsigned long, unsigned long> OpenFramed();
+    // WM_STATE NormalState on the window, as that manager sets it at last.
+    void SetWmState(unsigned long window);
     void Sync();
 
 private:

@@ -183,5 +183,22 @@ TEST_F(TrackerTest, WithoutAManagerAChangeIsLookedAtAlone)
     EXPECT_EQ(Listed().front(), fresh);
 }
 
+// A manager without EWMH that maps a client's frame and only then sets
+// WM_STATE on the client inside (twm does): the list follows the WM_STATE,
+// though no event of the root names the frame again.
+TEST_F(TrackerTest, WithoutEwmhAClientGivenWmStateAfterItsFrameIsListed)
+{
+    Begin(3, false);
+    const auto [frame, client] = desk_->OpenFramed();
+    Settle();
+    // Until then the frame stands for its own client.
+    ASSERT_TRUE(IsListed(frame));
+    desk_->SetWmState(client);
+    Settle();
+    EXPECT_TRUE(IsListed(client));
+    EXPECT_FALSE(IsListed(frame));
+    EXPECT_EQ(Listed().size(), windows_.size() + 1);
+}
+
 }  // namespace
 }  // namespace qmtest

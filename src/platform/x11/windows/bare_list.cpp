@@ -18,6 +18,7 @@ void BareList::Reset()
     clients_.clear();
     order_.clear();
     touched_.clear();
+    watched_.clear();
 }
 
 void BareList::ReadAll()
@@ -25,11 +26,23 @@ void BareList::ReadAll()
     Reset();
     known_ = true;
     for (XWin child : RootChildren(conn_))
-        if (const XWin client = ListedClient(conn_, child)) Note(child, client);
+        if (const XWin client = ClientOf(child)) Note(child, client);
+}
+
+// A root child listed as its own client may be a frame whose manager sets
+// WM_STATE on the client inside only later, where the root's events do not
+// reach: what lies inside is watched from then on, and read once more in
+// case WM_STATE came before the watch did.
+XWin BareList::ClientOf(XWin home)
+{
+    const XWin client = ListedClient(conn_, home);
+    if (client != home || !watched_.insert(home).second) return client;
+    return WatchBelow(conn_, home) ? ListedClient(conn_, home) : client;
 }
 
 void BareList::Forget(XWin home)
 {
+    watched_.erase(home);
     auto it = homes_.find(home);
     if (it == homes_.end()) return;
     order_.erase(it->second.order);
@@ -66,7 +79,7 @@ void BareList::Look(XWin window)
         if (!home ||
             std::find(homes.begin(), homes.begin() + (long)i, home) != homes.begin() + (long)i)
             continue;
-        const XWin client = ParentOf(conn_, home) == conn_.Root() ? ListedClient(conn_, home) : 0;
+        const XWin client = ParentOf(conn_, home) == conn_.Root() ? ClientOf(home) : 0;
         if (client)
             Note(home, client);
         else

@@ -34,6 +34,7 @@ public:
 private:
     void ReadAll();
     void Look(XWin window);
+    XWin ClientOf(XWin home);
     void Forget(XWin home);
     void Note(XWin home, XWin client);
 
@@ -48,6 +49,7 @@ private:
     std::unordered_map<XWin, XWin> clients_;  // client -> root child
     std::map<uint64_t, XWin> order_;          // order -> root child
     std::unordered_set<XWin> touched_;
+    std::unordered_set<XWin> watched_;  // root children whose inner windows are watched
 };
 
 }  // namespace qmx

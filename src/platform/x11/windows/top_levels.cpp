@@ -48,6 +48,25 @@ XWin ClientBelow(XState &x, ::Window frame, int depth)
     return found;
 }
 
+bool WatchProperties(XState &x, ::Window parent, int depth)
+{
+    ::Window root, up, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(x.dpy, parent, &root, &up, &children, &n)) return false;
+    bool asked = false;
+    for (unsigned int i = 0; i < n; i++) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(x.dpy, children[i], &a)) continue;
+        if (!(a.your_event_mask & PropertyChangeMask)) {
+            XSelectInput(x.dpy, children[i], a.your_event_mask | PropertyChangeMask);
+            asked = true;
+        }
+        if (depth > 0 && WatchProperties(x, children[i], depth - 1)) asked = true;
+    }
+    if (children) XFree(children);
+    return asked;
+}
+
 std::optional<std::string> ReadName(XState &x, ::Window w)
 {
     Property net = ReadProperty(x, w, x.atoms.netWmName);
@@ -121,6 +140,12 @@ XWin ListedClient(Conn &conn, XWin child)
     return client ? client : child;
 }
 
+bool WatchBelow(Conn &conn, XWin child)
+{
+    XState &x = conn.X();
+    return !HasWmState(x, child) && WatchProperties(x, child, 2);
+}
+
 std::optional<ClientInfo> ReadClient(Conn &conn, XWin client)
 {
     XState &x = conn.X();
@@ -162,8 +187,7 @@ XWin ParentOf(Conn &conn, XWin window)
 
 namespace {
 
-void AddBelow(XState &x, ::Window window, XWin home, int depth,
-              std::unordered_map<XWin, XWin> &out)
+void AddBelow(XState &x, ::Window window, XWin home, int depth, std::unordered_map<XWin, XWin> &out)
 {
     ::Window root, parent, *children = nullptr;
     unsigned int n = 0;
