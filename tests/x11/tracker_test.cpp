@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/x11/connection/events.h"
 #include "platform/x11/library/records.h"
 #include "platform/x11/library/tracker.h"
+#include "eventually.h"
 #include "tracker_desk.h"
 #include "tracker_requests.h"
 #include "xsession.h"
@@ -24,9 +26,11 @@ namespace {
 
 class TrackerTest : public ::testing::Test {
 protected:
-    void Begin(int windows, bool manager)
+    // manager: this test acts as an EWMH one; real: one of Debian's runs.
+    void Begin(int windows, bool manager, std::optional<Manager> real = std::nullopt)
     {
-        session_ = std::make_unique<XSession>(ServerOptions{1280, 800, true, false});
+        session_ = std::make_unique<XSession>(
+            ServerOptions{1280, 800, true, real.has_value(), real.value_or(Manager::Openbox)});
         ASSERT_TRUE(session_->Ok()) << session_->Why();
         setenv("DISPLAY", session_->Display().c_str(), 1);
         desk_ = std::make_unique<Desk>(session_->Display());
@@ -198,6 +202,23 @@ TEST_F(TrackerTest, WithoutEwmhAClientGivenWmStateAfterItsFrameIsListed)
     EXPECT_TRUE(IsListed(client));
     EXPECT_FALSE(IsListed(frame));
     EXPECT_EQ(Listed().size(), windows_.size() + 1);
+}
+
+// The same under twm, which maps a client's frame before it sets the
+// client's WM_STATE: each new window is listed as itself, not its frame.
+TEST_F(TrackerTest, UnderTwmNewWindowsAreListedAsThemselves)
+{
+    if (!OnPath("twm")) GTEST_SKIP() << "twm is not installed";
+    Begin(2, false, Manager::Twm);
+    const std::vector<unsigned long> fresh = desk_->Open(3);
+    for (unsigned long w : fresh) {
+        const bool listed = Eventually(Seconds(10), [&] {
+            Settle();
+            return IsListed(w);
+        });
+        EXPECT_TRUE(listed) << std::hex << w;
+    }
+    EXPECT_EQ(Listed().size(), windows_.size() + fresh.size());
 }
 
 }  // namespace

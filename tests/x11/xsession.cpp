@@ -143,16 +143,33 @@ bool XSession::StartOtherManager(Manager m)
         break;
     case Manager::Fluxbox: argv = {"fluxbox"}; break;
     case Manager::IceWM: argv = {"icewm"}; break;
+    case Manager::Twm: {
+        // Placed where each window asks, not by the pointer; in the fonts
+        // Xvfb has without any installed; in the C locale, where those fonts
+        // cover every character set it asks for.
+        const fs::path rc = dir_ / ".twmrc";
+        std::ofstream(rc) << "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\n"
+                             "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                             "IconManagerFont \"fixed\"\n";
+        env.set.push_back({"LC_ALL", "C"});
+        argv = {"twm", "-f", rc.string()};
+        break;
+    }
     case Manager::Openbox: break;
     }
+    // Twm names no check window; it marks the root with its colours once
+    // it manages the screen.
+    const bool twm = m == Manager::Twm;
+    const std::vector<std::string> ready = {
+        "xprop", "-root", twm ? "_MIT_PRIORITY_COLORS" : "_NET_SUPPORTING_WM_CHECK"};
+    const char *readyWord = twm ? "CARDINAL" : "window id";
     manager_ = std::make_unique<Child>(argv, env, true);
     // Named on the root only once it manages the screen; a moment more for
     // its first windows and grabs (kwin_x11 under a loaded Xvfb takes long).
     const bool up = Eventually(Seconds(90), [&] {
         if (!manager_->Running()) return true;
-        const Result r =
-            Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, ClientEnv(), Seconds(5));
-        return r.out.find("window id") != std::string::npos;
+        const Result r = Run(ready, ClientEnv(), Seconds(5));
+        return r.out.find(readyWord) != std::string::npos;
     });
     if (!up || !manager_->Running()) {
         why_ = argv.front() + " did not start: " + manager_->Err();

@@ -13,7 +13,9 @@
 namespace qmtest {
 
 // The window manager a session starts.
-enum class Manager { Openbox, Xfwm4, Metacity, KWin, Fluxbox, IceWM };
+// Twm alone of them has no EWMH: it names no check window and keeps no
+// client list.
+enum class Manager { Openbox, Xfwm4, Metacity, KWin, Fluxbox, IceWM, Twm };
 
 struct ServerOptions {
     int width = 1280, height = 800;
