@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "fixture.h"
@@ -38,6 +39,8 @@ struct Huge {
     // QM_TEST_GIGABYTES is set.
     bool gigabytes = false;
 };
+
+void PrintTo(const Huge &h, std::ostream *os) { *os << h.w << "x" << h.h; }
 
 class HugeSourceTest : public ::testing::TestWithParam<Huge> {};
 
