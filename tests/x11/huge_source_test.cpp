@@ -38,9 +38,15 @@ struct Huge {
     // The server then holds gigabytes (4 bytes a pixel): run only where
     // QM_TEST_GIGABYTES is set.
     bool gigabytes = false;
+    // A menu over its top left corner, outside what is checked: the
+    // source is then read with it, through a copy of the window's size.
+    bool menu = false;
 };
 
-void PrintTo(const Huge &h, std::ostream *os) { *os << h.w << "x" << h.h; }
+void PrintTo(const Huge &h, std::ostream *os)
+{
+    *os << h.w << "x" << h.h << (h.menu ? " under a menu" : "");
+}
 
 class HugeSourceTest : public ::testing::TestWithParam<Huge> {};
 
@@ -59,6 +65,12 @@ TEST_P(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
     const std::optional<WindowId> huge =
         windows.ShowQuadrants("qm-huge", 0, 0, size.w, size.h, colours);
     ASSERT_TRUE(huge);
+    // A tenth of either side: within the corner of the first quadrant that
+    // is not checked for the quadrant's colour.
+    const uint32_t menuColour = 0xFF00FF;
+    if (size.menu) {
+        ASSERT_TRUE(windows.ShowMenu(0, 0, size.w / 10, size.h / 10, menuColour));
+    }
 
     MirrorRun run(session, {"240", "180", "45", "1"});
     std::string why;
@@ -67,9 +79,10 @@ TEST_P(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
     const Rect source{0, 0, size.w, size.h};
 
     // Each quadrant's colour where the mirror shows the middle of that
-    // quadrant, well away from its edges.
+    // quadrant, well away from its edges; the menu's where it shows the
+    // middle of the menu.
     struct Check {
-        long checked = 0, wrong = 0;
+        long checked = 0, wrong = 0, menu = 0;
         std::string first;
     };
     auto check = [&](const Picture &shot, const Rect &m) {
@@ -80,12 +93,14 @@ TEST_P(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
                 MirrorToSource(45, source, m, mx + 0.5, my + 0.5, &sx, &sy);
                 const double qx = sx / (size.w / 2), qy = sy / (size.h / 2);
                 const double fx = qx - std::floor(qx), fy = qy - std::floor(qy);
-                if (qx < 0 || qy < 0 || qx >= 2 || qy >= 2 || fx < 0.25 || fx > 0.75 || fy < 0.25 ||
-                    fy > 0.75)
+                const bool inMenu = size.menu && sx > size.w * 0.025 && sx < size.w * 0.075 &&
+                                    sy > size.h * 0.025 && sy < size.h * 0.075;
+                if (!inMenu && (qx < 0 || qy < 0 || qx >= 2 || qy >= 2 || fx < 0.25 || fx > 0.75 ||
+                                fy < 0.25 || fy > 0.75))
                     continue;
-                const uint32_t want = colours[(int)qy * 2 + (int)qx];
+                const uint32_t want = inMenu ? menuColour : colours[(int)qy * 2 + (int)qx];
                 const uint32_t got = shot.At(m.x + mx, m.y + my);
-                c.checked++;
+                (inMenu ? c.menu : c.checked)++;
                 if (got != want && c.wrong++ == 0) {
                     std::ostringstream os;
                     os << std::hex << "at " << std::dec << mx << "," << my << ": " << std::hex
@@ -97,13 +112,18 @@ TEST_P(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
     };
     const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
         const std::optional<Rect> m = run.Inner();
-        return m && check(p, *m).wrong == 0 && check(p, *m).checked > 0;
+        if (!m) return false;
+        const Check c = check(p, *m);
+        return c.wrong == 0 && c.checked > 0;
     });
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(shot && mirror);
     const Check c = check(*shot, *mirror);
     EXPECT_EQ(c.wrong, 0) << c.first;
     EXPECT_GT(c.checked, 200);
+    if (size.menu) {
+        EXPECT_GT(c.menu, 0);
+    }
 
     EXPECT_FALSE(run.Process().WaitExit(Seconds(0))) << run.Process().Out() << run.Process().Err();
     // The source's pixels alone would be 562,500 kB for 12000x12000.
@@ -114,15 +134,17 @@ TEST_P(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
 }
 
 // Past 4096x4096 pixels; a side RENDER cannot read (32767, the most X
-// allows) with few pixels, across and down; past the 2 GB RENDER cannot
-// read (about 23,170 a side); the most X allows.
+// allows) with few pixels, across and down; both again under a menu; past
+// the 2 GB RENDER cannot read (about 23,170 a side); the most X allows.
 INSTANTIATE_TEST_SUITE_P(Sizes, HugeSourceTest,
                          ::testing::Values(Huge{12000, 12000}, Huge{32767, 400}, Huge{32767, 2048},
-                                           Huge{2048, 32767}, Huge{23200, 23200, true},
-                                           Huge{32767, 32767, true}),
+                                           Huge{2048, 32767}, Huge{32767, 400, false, true},
+                                           Huge{8000, 8000, false, true},
+                                           Huge{23200, 23200, true}, Huge{32767, 32767, true}),
                          [](const auto &info) {
                              return std::to_string(info.param.w) + "x" +
-                                    std::to_string(info.param.h);
+                                    std::to_string(info.param.h) +
+                                    (info.param.menu ? "UnderAMenu" : "");
                          });
 
 }  // namespace

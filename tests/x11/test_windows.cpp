@@ -145,6 +145,26 @@ std::optional<WindowId> TestWindows::ShowQuadrants(const std::string &title, int
     return (WindowId)window;
 }
 
+std::optional<WindowId> TestWindows::ShowMenu(int x, int y, int w, int h, uint32_t colour)
+{
+    Display *dpy = D(dpy_);
+    if (!dpy) return std::nullopt;
+    const int screen = DefaultScreen(dpy);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = PixelFor(DefaultVisual(dpy, screen), colour, DefaultDepth(dpy, screen));
+    const ::Window window = XCreateWindow(
+        dpy, RootWindow(dpy, screen), x, y, (unsigned)w, (unsigned)h, 0, CopyFromParent,
+        InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(dpy, window);
+    const bool shown = Eventually(Seconds(20), [&] {
+        XWindowAttributes now;
+        return XGetWindowAttributes(dpy, window, &now) && now.map_state == IsViewable;
+    });
+    if (!shown) return std::nullopt;
+    return (WindowId)window;
+}
+
 int TestWindows::Depth(WindowId window) const
 {
     XWindowAttributes a;

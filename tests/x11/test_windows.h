@@ -35,6 +35,9 @@ public:
     // where no window manager moves it.
     std::optional<WindowId> ShowQuadrants(const std::string &title, int x, int y, int w, int h,
                                           const uint32_t (&colours)[4]);
+    // An override-redirect window of one colour, as a menu lies over the
+    // windows below it; mapped once the server says so.
+    std::optional<WindowId> ShowMenu(int x, int y, int w, int h, uint32_t colour);
     // The window's depth as the server has it; 0 when it is gone.
     int Depth(WindowId window) const;
 

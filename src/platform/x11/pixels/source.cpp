@@ -30,6 +30,8 @@ struct SourceReader::Impl {
         XRenderPictureAttributes attrs{};
         attrs.subwindow_mode = IncludeInferiors;
         root = XRenderCreatePicture(x.dpy, x.root, format, CPSubwindowMode, &attrs);
+        copyGc = XCreateGC(x.dpy, x.root, 0, nullptr);
+        XSetGraphicsExposures(x.dpy, copyGc, False);
     }
     ~Impl()
     {
@@ -37,6 +39,7 @@ struct SourceReader::Impl {
         Drop();
         FreeStaging();
         XRenderFreePicture(x.dpy, root);
+        XFreeGC(x.dpy, copyGc);
     }
 
     void Drop()
@@ -131,8 +134,15 @@ struct SourceReader::Impl {
         if (stagedVersion != version) {
             stagedVersion = version;
             const int b = source->Border();
-            XRenderComposite(x.dpy, PictOpSrc, source->PlainPicture(), None, stagingPicture, b, b,
-                             0, 0, 0, 0, (unsigned)w, (unsigned)h);
+            // A plain copy where no conversion is needed: RENDER (pixman)
+            // draws nothing at all from a window 32767 pixels a side or of
+            // 2 GB.
+            if (source->ScreenLike())
+                XCopyArea(x.dpy, source->Drawable(), staging, copyGc, b, b, (unsigned)w,
+                          (unsigned)h, 0, 0);
+            else
+                XRenderComposite(x.dpy, PictOpSrc, source->PlainPicture(), None, stagingPicture, b,
+                                 b, 0, 0, 0, 0, (unsigned)w, (unsigned)h);
             for (const Overlay &o : overlays) {
                 const WindowPixmap &p = *overlayPixmaps[o.window];
                 if (!p.Ready()) continue;
@@ -218,6 +228,7 @@ struct SourceReader::Impl {
     DamageWatch damage;
     XRenderPictFormat *format = nullptr;
     ::Picture root = None;
+    GC copyGc = nullptr;
     std::unique_ptr<WindowPixmap> source;
     ::Window topLevel = 0;
     Box lastArea;
