@@ -29,15 +29,14 @@ void BareList::ReadAll()
         if (const XWin client = ClientOf(child)) Note(child, client);
 }
 
-// A root child listed as its own client may be a frame whose manager sets
-// WM_STATE on the client inside only later, where the root's events do not
-// reach: what lies inside is watched from then on, and read once more in
-// case WM_STATE came before the watch did.
+// A root child may be a frame whose manager sets WM_STATE on the client
+// inside only later, where the root's events do not reach: what lies inside
+// is watched from the first look that finds it listed on.
 XWin BareList::ClientOf(XWin home)
 {
-    const XWin client = ListedClient(conn_, home);
-    if (client != home || !watched_.insert(home).second) return client;
-    return WatchBelow(conn_, home) ? ListedClient(conn_, home) : client;
+    const XWin client = ListedClient(conn_, home, watched_.insert(home).second);
+    if (!client) watched_.erase(home);
+    return client;
 }
 
 void BareList::Forget(XWin home)

@@ -33,38 +33,32 @@ bool HasEwmhManager(XState &x)
 
 bool HasWmState(XState &x, ::Window w) { return ReadProperty(x, w, x.atoms.wmState).type != None; }
 
+// Asked for its property changes as well, keeping what else this
+// connection asks of it.
+void WatchProperties(XState &x, ::Window w)
+{
+    XWindowAttributes a;
+    if (XGetWindowAttributes(x.dpy, w, &a) && !(a.your_event_mask & PropertyChangeMask))
+        XSelectInput(x.dpy, w, a.your_event_mask | PropertyChangeMask);
+}
+
 // Without an EWMH manager: the window below a frame that carries WM_STATE.
-XWin ClientBelow(XState &x, ::Window frame, int depth)
+// watch: each window is watched before it is read, so that WM_STATE set on
+// it later is seen, even just after the read.
+XWin ClientBelow(XState &x, ::Window frame, int depth, bool watch)
 {
     ::Window root, parent, *children = nullptr;
     unsigned int n = 0;
     if (!XQueryTree(x.dpy, frame, &root, &parent, &children, &n)) return 0;
     XWin found = 0;
-    for (unsigned int i = 0; i < n && !found; i++)
+    for (unsigned int i = 0; i < n && !found; i++) {
+        if (watch) WatchProperties(x, children[i]);
         if (HasWmState(x, children[i])) found = children[i];
+    }
     for (unsigned int i = 0; i < n && !found && depth > 0; i++)
-        found = ClientBelow(x, children[i], depth - 1);
+        found = ClientBelow(x, children[i], depth - 1, watch);
     if (children) XFree(children);
     return found;
-}
-
-bool WatchProperties(XState &x, ::Window parent, int depth)
-{
-    ::Window root, up, *children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(x.dpy, parent, &root, &up, &children, &n)) return false;
-    bool asked = false;
-    for (unsigned int i = 0; i < n; i++) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(x.dpy, children[i], &a)) continue;
-        if (!(a.your_event_mask & PropertyChangeMask)) {
-            XSelectInput(x.dpy, children[i], a.your_event_mask | PropertyChangeMask);
-            asked = true;
-        }
-        if (depth > 0 && WatchProperties(x, children[i], depth - 1)) asked = true;
-    }
-    if (children) XFree(children);
-    return asked;
 }
 
 std::optional<std::string> ReadName(XState &x, ::Window w)
@@ -130,20 +124,14 @@ std::vector<XWin> RootChildren(Conn &conn)
     return out;
 }
 
-XWin ListedClient(Conn &conn, XWin child)
+XWin ListedClient(Conn &conn, XWin child, bool watch)
 {
     XState &x = conn.X();
     XWindowAttributes a;
     if (!XGetWindowAttributes(x.dpy, child, &a)) return 0;
     if (a.override_redirect || a.c_class != InputOutput || a.map_state != IsViewable) return 0;
-    const XWin client = HasWmState(x, child) ? child : ClientBelow(x, child, 2);
+    const XWin client = HasWmState(x, child) ? child : ClientBelow(x, child, 2, watch);
     return client ? client : child;
-}
-
-bool WatchBelow(Conn &conn, XWin child)
-{
-    XState &x = conn.X();
-    return !HasWmState(x, child) && WatchProperties(x, child, 2);
 }
 
 std::optional<ClientInfo> ReadClient(Conn &conn, XWin client)
@@ -187,7 +175,8 @@ XWin ParentOf(Conn &conn, XWin window)
 
 namespace {
 
-void AddBelow(XState &x, ::Window window, XWin home, int depth, std::unordered_map<XWin, XWin> &out)
+void AddBelow(XState &x, ::Window window, XWin home, int depth,
+              std::unordered_map<XWin, XWin> &out)
 {
     ::Window root, parent, *children = nullptr;
     unsigned int n = 0;

@@ -34,14 +34,12 @@ std::optional<std::vector<XWin>> ManagedClients(Conn &conn);
 std::vector<XWin> RootChildren(Conn &conn);
 // Without a manager: the client a root child holds (itself, or the window
 // below it that carries WM_STATE) when it is a viewable InputOutput window
-// that is not override-redirect; else 0.
-XWin ListedClient(Conn &conn, XWin child);
-// For a root child without WM_STATE: the windows below it, as deep as
-// ListedClient looks, asked for their property changes too (keeping what
-// else this connection asked of each), so that a manager setting WM_STATE
-// on a client inside its frame only after mapping the frame is seen; true
-// when anything was asked anew.
-bool WatchBelow(Conn &conn, XWin child);
+// that is not override-redirect; else 0.  watch: where it looks below, the
+// windows it reads there are asked for their property changes too (keeping
+// what else this connection asked of each), so that a manager setting
+// WM_STATE on a client inside its frame only after mapping the frame is
+// seen.
+XWin ListedClient(Conn &conn, XWin child, bool watch = false);
 
 // None when the window has gone.
 std::optional<ClientInfo> ReadClient(Conn &conn, XWin client);
