@@ -1,0 +1,262 @@
+// The block kernel (columns.h) in AVX2, matching BlockPortable bit for bit.
+// As in kernels_avx2.cpp, no standard-library templates are used here.
+#include <cstring>
+
+#include "platform/raster/columns.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+namespace raster::detail {
+namespace {
+
+// A source line's horizontal blends for the eight rows: rows 0, 1, 4, 5 in
+// half 0 and 2, 3, 6, 7 in half 1, each row four 16-bit channels B, G, R, A.
+// With h the blend c0 left + c1 right (0..32640) and the next line's h',
+// a = h + 64 (the final sum's rounding term 8192 = 64 * 128 spread over the
+// two vertical weights) and d = h' - h + 32768, which is never negative.
+// Then the vertical sum, a (128 - fy) + (a + d - 32768) fy, shifted down
+// by 14, is (a + floor(d fy / 128) - 256 fy) >> 7 exactly (the low seven
+// bits of d fy cannot carry into bit 14), and floor(d fy / 128) is one
+// unsigned multiply's high half, d * (fy << 9) >> 16.  The true value of
+// a + floor(...) - 256 fy lies in [0, 32767], so 16-bit sums that wrap on
+// the way give it exactly.
+struct alignas(32) Blends {
+    __m256i a[2], d[2];
+};
+
+// Rows in the halves, so that one pack of the two halves gives rows 0..7.
+constexpr int kHalfRows[2][4] = {{0, 1, 4, 5}, {2, 3, 6, 7}};
+
+// Each line is a different cache line of the source, read in a stride the
+// hardware's prefetcher does not follow: fetched this many lines ahead.
+constexpr int kAhead = 64;
+
+// Reads one line's eight pixel pairs and blends them horizontally.  Where
+// the pairs all lie within 16 pixels of the line (a row's column steps by
+// under two pixels from one row to the next), two loads and permutes;
+// elsewhere one load a pair.
+class Horizontal {
+public:
+    Horizontal(const Source &src, const PairColumns &pairs) : src_(src)
+    {
+        int lo = pairs.column[0], hi = lo;
+        for (int j = 0; j < kBlockRows; ++j) {
+            lo = pairs.column[j] < lo ? pairs.column[j] : lo;
+            hi = pairs.column[j] > hi ? pairs.column[j] : hi;
+        }
+        base_ = src.width >= 16 && lo > src.width - 16 ? src.width - 16 : lo;
+        window_ = src.width >= 16 && hi + 1 - base_ < 16;
+        first_ = window_ ? base_ : lo;
+        last_ = window_ ? base_ + 15 : hi + 1;
+        alignas(32) int32_t i0[8], i1[8], m0[8], m1[8];
+        for (int j = 0; j < kBlockRows; ++j) {
+            column_[j] = pairs.column[j];
+            i0[j] = pairs.column[j] - base_;
+            i1[j] = i0[j] + 1;
+            m0[j] = i0[j] >= 8 ? -1 : 0;
+            m1[j] = i1[j] >= 8 ? -1 : 0;
+        }
+        index_[0] = Load(i0);
+        index_[1] = Load(i1);
+        upper_[0] = Load(m0);
+        upper_[1] = Load(m1);
+        for (int h = 0; h < 2; ++h) {
+            alignas(32) int16_t w[16];
+            for (int k = 0; k < 4; ++k) {
+                const int j = kHalfRows[h][k];
+                // Negated weights as signed bytes, low byte the left pixel.
+                const auto left = static_cast<uint8_t>(-pairs.left[j]),
+                           right = static_cast<uint8_t>(-pairs.right[j]);
+                for (int c = 0; c < 4; ++c) w[4 * k + c] = static_cast<int16_t>(left | right << 8);
+            }
+            weights_[h] = _mm256_load_si256(reinterpret_cast<const __m256i *>(w));
+        }
+    }
+
+    bool Window() const { return window_; }
+
+    // -h of line y (clamped into the source) for both halves.
+    template <bool kWindow>
+    void Negated(int64_t y, __m256i *h) const
+    {
+        const uint32_t *row = Row(y);
+        __m256i half[2];  // per pixel, bytes [b0 b1 g0 g1 r0 r1 a0 a1]
+        if constexpr (kWindow) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + base_)),
+                          b = _mm256_loadu_si256(
+                              reinterpret_cast<const __m256i *>(row + base_ + 8));
+            __m256i c[2];
+            for (int k = 0; k < 2; ++k)
+                c[k] = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, index_[k]),
+                                          _mm256_permutevar8x32_epi32(b, index_[k]), upper_[k]);
+            half[0] = _mm256_unpacklo_epi8(c[0], c[1]);
+            half[1] = _mm256_unpackhi_epi8(c[0], c[1]);
+        } else {
+            const __m256i order =
+                _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5,
+                                 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+            for (int k = 0; k < 2; ++k) {
+                const int *r = kHalfRows[k];
+                half[k] = _mm256_shuffle_epi8(
+                    _mm256_set_epi64x(Pair(row + column_[r[3]]), Pair(row + column_[r[2]]),
+                                      Pair(row + column_[r[1]]), Pair(row + column_[r[0]])),
+                    order);
+            }
+        }
+        for (int k = 0; k < 2; ++k) h[k] = _mm256_maddubs_epi16(half[k], weights_[k]);
+    }
+
+    // Where line y's pairs begin and end.
+    const uint32_t *First(int64_t y) const { return Row(y) + first_; }
+    const uint32_t *Last(int64_t y) const { return Row(y) + last_; }
+
+private:
+    const uint32_t *Row(int64_t y) const
+    {
+        return src_.pixels + (y < 0 ? 0 : y >= src_.height ? src_.height - 1 : y) * src_.stride;
+    }
+
+    static __m256i Load(const int32_t *v)
+    {
+        return _mm256_load_si256(reinterpret_cast<const __m256i *>(v));
+    }
+
+    static long long Pair(const uint32_t *p)
+    {
+        long long v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+
+    const Source &src_;
+    int column_[kBlockRows];
+    int base_, first_, last_;
+    bool window_;
+    __m256i index_[2], upper_[2], weights_[2];
+};
+
+// The chunk's lines, built in the walk's direction, so that the lines
+// fetched ahead are those the next chunk starts with.
+template <bool kWindow>
+void BuildLines(const Horizontal &horizontal, const Chunk &chunk, bool down, Blends *lines)
+{
+    const __m256i bias = _mm256_set1_epi16(64), flip = _mm256_set1_epi16(-32768);
+    const int last = chunk.lines - 1, step = down ? -1 : 1;
+    __m256i prev[2], h[2];
+    for (int i = 0; i <= last; ++i) {
+        const int k = down ? last - i : i;
+        horizontal.Negated<kWindow>(chunk.line0 + k, h);
+        // Here, not in a function of its own: GCC takes a function that
+        // only prefetches for one without effects and drops its calls.
+        const int64_t ahead = chunk.line0 + k + step * kAhead;
+        _mm_prefetch(reinterpret_cast<const char *>(horizontal.First(ahead)), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(horizontal.Last(ahead)), _MM_HINT_T0);
+        for (int q = 0; q < 2; ++q) {
+            lines[k].a[q] = _mm256_sub_epi16(bias, h[q]);
+            // d of the line before in memory order: -h - -h' + 32768.
+            if (i > 0) {
+                const int lower = down ? k : k - 1;
+                lines[lower].d[q] = _mm256_xor_si256(
+                    down ? _mm256_sub_epi16(h[q], prev[q]) : _mm256_sub_epi16(prev[q], h[q]), flip);
+            }
+            prev[q] = h[q];
+        }
+    }
+}
+
+// Columns c[0..7] (each rows 0..7) to rows r[0..7] (each columns 0..7).
+void Transpose(const __m256i *c, __m256i *r)
+{
+    __m256i a[8], b[8];
+    for (int k = 0; k < 4; ++k) {
+        a[2 * k] = _mm256_unpacklo_epi32(c[2 * k], c[2 * k + 1]);
+        a[2 * k + 1] = _mm256_unpackhi_epi32(c[2 * k], c[2 * k + 1]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        b[4 * k] = _mm256_unpacklo_epi64(a[4 * k], a[4 * k + 2]);
+        b[4 * k + 1] = _mm256_unpackhi_epi64(a[4 * k], a[4 * k + 2]);
+        b[4 * k + 2] = _mm256_unpacklo_epi64(a[4 * k + 1], a[4 * k + 3]);
+        b[4 * k + 3] = _mm256_unpackhi_epi64(a[4 * k + 1], a[4 * k + 3]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        r[k] = _mm256_permute2x128_si256(b[k], b[k + 4], 0x20);
+        r[k + 4] = _mm256_permute2x128_si256(b[k], b[k + 4], 0x31);
+    }
+}
+
+void DrawChunk(const ColumnBlock &block, const Chunk &chunk, const Blends *lines)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i line0 = _mm256_set1_epi32(static_cast<int>(chunk.line0));
+    for (int i = 0; i < chunk.count; i += 8) {
+        const int n = chunk.count - i < 8 ? chunk.count - i : 8;
+        // Lanes past the chunk's end repeat its last pixel.
+        const __m256i k = _mm256_min_epi32(lane, _mm256_set1_epi32(n - 1));
+        const __m256i v = _mm256_add_epi32(
+            _mm256_set1_epi32(static_cast<int32_t>(chunk.v0 + int64_t{block.dt} * i)),
+            _mm256_mullo_epi32(k, _mm256_set1_epi32(block.dt)));
+        // Per column: its line, fy << 9 and 256 fy, each in both halves.
+        alignas(32) int32_t at[8], mul[8], sub[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(at),
+                           _mm256_sub_epi32(_mm256_srai_epi32(v, 16), line0));
+        const __m256i fy = _mm256_srli_epi32(_mm256_slli_epi32(v, 16), 25);
+        const __m256i both = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(mul), _mm256_slli_epi16(both, 9));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(sub), _mm256_slli_epi16(both, 8));
+        __m256i col[8], row[8];
+        for (int x = 0; x < 8; ++x) {
+            const Blends &line = lines[at[x]];
+            const __m256i m = _mm256_set1_epi32(mul[x]), c = _mm256_set1_epi32(sub[x]);
+            __m256i half[2];
+            for (int q = 0; q < 2; ++q)
+                half[q] = _mm256_srli_epi16(
+                    _mm256_sub_epi16(_mm256_add_epi16(line.a[q], _mm256_mulhi_epu16(line.d[q], m)),
+                                     c),
+                    7);
+            col[x] = _mm256_packus_epi16(half[0], half[1]);
+        }
+        Transpose(col, row);
+        const int first = chunk.first + i;
+        for (int j = 0; j < block.rows; ++j) {
+            uint32_t *out = block.out[j] + first;
+            if (n == 8) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), row[j]);
+            } else {
+                alignas(32) uint32_t px[8];
+                _mm256_store_si256(reinterpret_cast<__m256i *>(px), row[j]);
+                std::memcpy(out, px, static_cast<std::size_t>(n) * sizeof(uint32_t));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void BlockAvx2(const Source &src, const ColumnBlock &block)
+{
+    // The pair reads need two columns.
+    if (src.width < 2) return BlockPortable(src, block);
+    PairColumns pairs;
+    PairColumnsOf(src, block, pairs);
+    const Horizontal horizontal(src, pairs);
+    Blends lines[kMaxLines];
+    Chunk chunk;
+    for (int first = 0; NextChunk(block, first, chunk); first += chunk.count) {
+        if (horizontal.Window())
+            BuildLines<true>(horizontal, chunk, block.dt < 0, lines);
+        else
+            BuildLines<false>(horizontal, chunk, block.dt < 0, lines);
+        DrawChunk(block, chunk, lines);
+    }
+}
+
+}  // namespace raster::detail
+
+#else  // built without AVX2: never selected, kept only so the symbol exists
+
+namespace raster::detail {
+void BlockAvx2(const Source &src, const ColumnBlock &block) { BlockPortable(src, block); }
+}  // namespace raster::detail
+
+#endif
