@@ -129,37 +129,41 @@ private:
         return v;
     }
 
-    const Source &src_;
+    Source src_;
     int column_[kBlockRows];
     int base_, first_, last_;
     bool window_;
     __m256i index_[2], upper_[2], weights_[2];
 };
 
-// The chunk's lines, built in the walk's direction, so that the lines
-// fetched ahead are those the next chunk starts with.
-template <bool kWindow>
-void BuildLines(const Horizontal &horizontal, const Chunk &chunk, bool down, Blends *lines)
+// The chunk's lines, built in the walk's direction (kDown: towards line 0),
+// so that the lines fetched ahead are those the next chunk starts with.
+template <bool kWindow, bool kDown>
+void BuildLines(const Horizontal &horizontal, const Chunk &chunk, Blends *lines)
 {
+    // A copy whose address goes nowhere, so that the stores to lines, which
+    // may alias anything, do not make the compiler load it again each line.
+    const Horizontal hz = horizontal;
     const __m256i bias = _mm256_set1_epi16(64), flip = _mm256_set1_epi16(-32768);
-    const int last = chunk.lines - 1, step = down ? -1 : 1;
+    constexpr int kStep = kDown ? -1 : 1;
+    int k = kDown ? chunk.lines - 1 : 0;
     __m256i prev[2], h[2];
-    for (int i = 0; i <= last; ++i) {
-        const int k = down ? last - i : i;
-        horizontal.Negated<kWindow>(chunk.line0 + k, h);
+    hz.Negated<kWindow>(chunk.line0 + k, prev);
+    for (int q = 0; q < 2; ++q) lines[k].a[q] = _mm256_sub_epi16(bias, prev[q]);
+    for (int i = 1; i < chunk.lines; ++i) {
+        k += kStep;
+        hz.Negated<kWindow>(chunk.line0 + k, h);
         // Here, not in a function of its own: GCC takes a function that
         // only prefetches for one without effects and drops its calls.
-        const int64_t ahead = chunk.line0 + k + step * kAhead;
-        _mm_prefetch(reinterpret_cast<const char *>(horizontal.First(ahead)), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(horizontal.Last(ahead)), _MM_HINT_T0);
+        const int64_t ahead = chunk.line0 + k + kStep * kAhead;
+        _mm_prefetch(reinterpret_cast<const char *>(hz.First(ahead)), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(hz.Last(ahead)), _MM_HINT_T0);
+        // d of the lower of the two lines: -h - -h' + 32768.
+        Blends &lower = lines[kDown ? k : k - 1];
         for (int q = 0; q < 2; ++q) {
             lines[k].a[q] = _mm256_sub_epi16(bias, h[q]);
-            // d of the line before in memory order: -h - -h' + 32768.
-            if (i > 0) {
-                const int lower = down ? k : k - 1;
-                lines[lower].d[q] = _mm256_xor_si256(
-                    down ? _mm256_sub_epi16(h[q], prev[q]) : _mm256_sub_epi16(prev[q], h[q]), flip);
-            }
+            lower.d[q] = _mm256_xor_si256(
+                kDown ? _mm256_sub_epi16(h[q], prev[q]) : _mm256_sub_epi16(prev[q], h[q]), flip);
             prev[q] = h[q];
         }
     }
@@ -189,6 +193,10 @@ void DrawChunk(const ColumnBlock &block, const Chunk &chunk, const Blends *lines
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i line0 = _mm256_set1_epi32(static_cast<int>(chunk.line0));
+    // Copies, as in BuildLines, not read again after every store.
+    const int rows = block.rows;
+    uint32_t *outs[kBlockRows];
+    for (int j = 0; j < kBlockRows; ++j) outs[j] = block.out[j];
     for (int i = 0; i < chunk.count; i += 8) {
         const int n = chunk.count - i < 8 ? chunk.count - i : 8;
         // Lanes past the chunk's end repeat its last pixel.
@@ -218,8 +226,14 @@ void DrawChunk(const ColumnBlock &block, const Chunk &chunk, const Blends *lines
         }
         Transpose(col, row);
         const int first = chunk.first + i;
-        for (int j = 0; j < block.rows; ++j) {
-            uint32_t *out = block.out[j] + first;
+        if (n == 8 && rows == kBlockRows) {
+            // Unrolled, so that the rows stay in registers.
+            for (int j = 0; j < kBlockRows; ++j)
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(outs[j] + first), row[j]);
+            continue;
+        }
+        for (int j = 0; j < rows; ++j) {
+            uint32_t *out = outs[j] + first;
             if (n == 8) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), row[j]);
             } else {
@@ -243,10 +257,11 @@ void BlockAvx2(const Source &src, const ColumnBlock &block)
     Blends lines[kMaxLines];
     Chunk chunk;
     for (int first = 0; NextChunk(block, first, chunk); first += chunk.count) {
+        const bool down = block.dt < 0;
         if (horizontal.Window())
-            BuildLines<true>(horizontal, chunk, block.dt < 0, lines);
+            (down ? BuildLines<true, true> : BuildLines<true, false>)(horizontal, chunk, lines);
         else
-            BuildLines<false>(horizontal, chunk, block.dt < 0, lines);
+            (down ? BuildLines<false, true> : BuildLines<false, false>)(horizontal, chunk, lines);
         DrawChunk(block, chunk, lines);
     }
 }
