@@ -49,7 +49,7 @@ void PairColumnsOf(const Source &src, const ColumnBlock &block, PairColumns &pai
 
 // The source lines one chunk of a block reads: pixels [first, first + count)
 // step through virtual lines [line0, line0 + lines), line k being source line
-// clamp(k); at most kMaxLines of them.
+// clamp(k); at most kMaxLines of them, and at most kMaxChunk pixels.
 struct Chunk {
     int first, count;
     int64_t v0;  // the chunk's first position moved back by half a pixel
@@ -57,6 +57,7 @@ struct Chunk {
     int lines;
 };
 inline constexpr int kMaxLines = 128;
+inline constexpr int kMaxChunk = 512;
 int NextChunk(const ColumnBlock &block, int first, Chunk &chunk);
 
 }  // namespace raster::detail

@@ -24,6 +24,7 @@ namespace {
 struct alignas(32) Blends {
     __m256i a[2], d[2];
 };
+static_assert(sizeof(Blends) == 1 << 7);
 
 // Rows in the halves, so that one pack of the two halves gives rows 0..7.
 constexpr int kHalfRows[2][4] = {{0, 1, 4, 5}, {2, 3, 6, 7}};
@@ -197,25 +198,30 @@ void DrawChunk(const ColumnBlock &block, const Chunk &chunk, const Blends *lines
     const int rows = block.rows;
     uint32_t *outs[kBlockRows];
     for (int j = 0; j < kBlockRows; ++j) outs[j] = block.out[j];
+    // Per column: its line's byte offset, fy << 9 and 256 fy, each in both
+    // halves; read back from memory, so that each is one load, not a lane
+    // taken out of a register.
+    alignas(32) int32_t at[kMaxChunk], mul[kMaxChunk], sub[kMaxChunk];
     for (int i = 0; i < chunk.count; i += 8) {
-        const int n = chunk.count - i < 8 ? chunk.count - i : 8;
         // Lanes past the chunk's end repeat its last pixel.
-        const __m256i k = _mm256_min_epi32(lane, _mm256_set1_epi32(n - 1));
+        const __m256i k = _mm256_min_epi32(lane, _mm256_set1_epi32(chunk.count - 1 - i));
         const __m256i v = _mm256_add_epi32(
             _mm256_set1_epi32(static_cast<int32_t>(chunk.v0 + int64_t{block.dt} * i)),
             _mm256_mullo_epi32(k, _mm256_set1_epi32(block.dt)));
-        // Per column: its line, fy << 9 and 256 fy, each in both halves.
-        alignas(32) int32_t at[8], mul[8], sub[8];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(at),
-                           _mm256_sub_epi32(_mm256_srai_epi32(v, 16), line0));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(at + i),
+                           _mm256_slli_epi32(_mm256_sub_epi32(_mm256_srai_epi32(v, 16), line0), 7));
         const __m256i fy = _mm256_srli_epi32(_mm256_slli_epi32(v, 16), 25);
         const __m256i both = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
-        _mm256_store_si256(reinterpret_cast<__m256i *>(mul), _mm256_slli_epi16(both, 9));
-        _mm256_store_si256(reinterpret_cast<__m256i *>(sub), _mm256_slli_epi16(both, 8));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(mul + i), _mm256_slli_epi16(both, 9));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(sub + i), _mm256_slli_epi16(both, 8));
+    }
+    const char *bytes = reinterpret_cast<const char *>(lines);
+    for (int i = 0; i < chunk.count; i += 8) {
+        const int n = chunk.count - i < 8 ? chunk.count - i : 8;
         __m256i col[8], row[8];
         for (int x = 0; x < 8; ++x) {
-            const Blends &line = lines[at[x]];
-            const __m256i m = _mm256_set1_epi32(mul[x]), c = _mm256_set1_epi32(sub[x]);
+            const Blends &line = *reinterpret_cast<const Blends *>(bytes + at[i + x]);
+            const __m256i m = _mm256_set1_epi32(mul[i + x]), c = _mm256_set1_epi32(sub[i + x]);
             __m256i half[2];
             for (int q = 0; q < 2; ++q)
                 half[q] = _mm256_srli_epi16(

@@ -95,7 +95,8 @@ int NextChunk(const ColumnBlock &block, int first, Chunk &chunk)
     // Pixels m - 1 steps apart lie at most ((m - 1) |dt| >> 16) + 1 lines
     // apart, and each reads the line after its own too.
     const int64_t dt = std::llabs(int64_t{block.dt});
-    const int64_t most = dt == 0 ? block.count : 1 + ((int64_t{kMaxLines} - 3) << 16) / dt;
+    const int64_t most = std::min<int64_t>(
+        kMaxChunk, dt == 0 ? kMaxChunk : 1 + ((int64_t{kMaxLines} - 3) << 16) / dt);
     const int count = static_cast<int>(std::min<int64_t>(block.count - first, most));
     const int64_t v0 = int64_t{block.t} - 0x8000 + int64_t{block.dt} * first;
     const int64_t a = v0 >> 16, b = (v0 + int64_t{block.dt} * (count - 1)) >> 16;
