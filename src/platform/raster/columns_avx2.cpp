@@ -77,11 +77,10 @@ public:
 
     bool Window() const { return window_; }
 
-    // -h of line y (clamped into the source) for both halves.
+    // -h of one line for both halves.
     template <bool kWindow>
-    void Negated(int64_t y, __m256i *h) const
+    void Negated(const uint32_t *row, __m256i *h) const
     {
-        const uint32_t *row = Row(y);
         __m256i half[2];  // per pixel, bytes [b0 b1 g0 g1 r0 r1 a0 a1]
         if constexpr (kWindow) {
             const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + base_)),
@@ -108,16 +107,18 @@ public:
         for (int k = 0; k < 2; ++k) h[k] = _mm256_maddubs_epi16(half[k], weights_[k]);
     }
 
-    // Where line y's pairs begin and end.
-    const uint32_t *First(int64_t y) const { return Row(y) + first_; }
-    const uint32_t *Last(int64_t y) const { return Row(y) + last_; }
+    // The columns where a line's pairs begin and end.
+    int First() const { return first_; }
+    int Last() const { return last_; }
+    int Height() const { return src_.height; }
+    std::ptrdiff_t Stride() const { return src_.stride; }
 
-private:
     const uint32_t *Row(int64_t y) const
     {
         return src_.pixels + (y < 0 ? 0 : y >= src_.height ? src_.height - 1 : y) * src_.stride;
     }
 
+private:
     static __m256i Load(const int32_t *v)
     {
         return _mm256_load_si256(reinterpret_cast<const __m256i *>(v));
@@ -149,16 +150,25 @@ void BuildLines(const Horizontal &horizontal, const Chunk &chunk, Blends *lines)
     constexpr int kStep = kDown ? -1 : 1;
     int k = kDown ? chunk.lines - 1 : 0;
     __m256i prev[2], h[2];
-    hz.Negated<kWindow>(chunk.line0 + k, prev);
+    hz.Negated<kWindow>(hz.Row(chunk.line0 + k), prev);
+    const uint64_t height = static_cast<uint64_t>(hz.Height());
+    const uintptr_t ahead = static_cast<uintptr_t>(kStep * kAhead * hz.Stride() * 4),
+                    first = static_cast<uintptr_t>(hz.First()) * 4,
+                    last = static_cast<uintptr_t>(hz.Last()) * 4;
     for (int q = 0; q < 2; ++q) lines[k].a[q] = _mm256_sub_epi16(bias, prev[q]);
     for (int i = 1; i < chunk.lines; ++i) {
         k += kStep;
-        hz.Negated<kWindow>(chunk.line0 + k, h);
+        const int64_t y = chunk.line0 + k;
+        const uint32_t *row = hz.Row(y);
+        hz.Negated<kWindow>(row, h);
         // Here, not in a function of its own: GCC takes a function that
         // only prefetches for one without effects and drops its calls.
-        const int64_t ahead = chunk.line0 + k + kStep * kAhead;
-        _mm_prefetch(reinterpret_cast<const char *>(hz.First(ahead)), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(hz.Last(ahead)), _MM_HINT_T0);
+        // Where y itself was clamped the address is off, which is harmless.
+        if (static_cast<uint64_t>(y + kStep * kAhead) < height) {
+            const uintptr_t at = reinterpret_cast<uintptr_t>(row) + ahead;
+            _mm_prefetch(reinterpret_cast<const char *>(at + first), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(at + last), _MM_HINT_T0);
+        }
         // d of the lower of the two lines: -h - -h' + 32768.
         Blends &lower = lines[kDown ? k : k - 1];
         for (int q = 0; q < 2; ++q) {
