@@ -2,7 +2,9 @@
 // and drawn a tile at a time across each band where a row walks down source
 // columns: such a row reads one pixel pair from each of many source lines,
 // which the next row needs again, and a tile's narrower rows keep fewer of
-// them in cache between one row and the next.
+// them in cache between one row and the next.  A band whose rows hold one
+// source column pair each and step through one t sequence (a turn of
+// exactly 90 or 270 degrees) goes to the block kernel instead (columns.h).
 #include "platform/raster/tiles.h"
 
 #include <algorithm>
@@ -196,7 +198,8 @@ private:
                 a = std::max(a, pieces_[first].x);
                 b = std::min(b, pieces_[end - 1].x + pieces_[end - 1].span.count);
             }
-            if (b - a < kBlockRows) a = b = INT_MAX;  // too narrow to pay: in spans
+            // None left, or too narrow to pay: in spans.
+            if (n == 0 || b - a < kBlockRows) a = b = INT_MAX;
             if (a < b) {
                 ColumnBlock block{};
                 block.rows = n;
