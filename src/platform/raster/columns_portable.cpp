@@ -97,7 +97,9 @@ int NextChunk(const ColumnBlock &block, int first, Chunk &chunk)
     const int64_t dt = std::llabs(int64_t{block.dt});
     const int64_t most = std::min<int64_t>(
         kMaxChunk, dt == 0 ? kMaxChunk : 1 + ((int64_t{kMaxLines} - 3) << 16) / dt);
-    const int count = static_cast<int>(std::min<int64_t>(block.count - first, most));
+    // Whole groups of eight but at the block's end.
+    const int count =
+        static_cast<int>(std::min<int64_t>(block.count - first, most > 8 ? most & ~7 : most));
     const int64_t v0 = int64_t{block.t} - 0x8000 + int64_t{block.dt} * first;
     const int64_t a = v0 >> 16, b = (v0 + int64_t{block.dt} * (count - 1)) >> 16;
     chunk = {first, count, v0, std::min(a, b),
