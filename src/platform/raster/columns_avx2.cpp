@@ -140,7 +140,9 @@ private:
 
 // The chunk's lines, built in the walk's direction (kDown: towards line 0),
 // so that the lines fetched ahead are those the next chunk starts with.
-template <bool kWindow, bool kDown>
+// kInside: every line of the chunk, and every line fetched ahead, lies in
+// the source, so that the lines are one stride apart and need no clamping.
+template <bool kWindow, bool kDown, bool kInside>
 void BuildLines(const Horizontal &horizontal, const Chunk &chunk, Blends *lines)
 {
     // A copy whose address goes nowhere, so that the stores to lines, which
@@ -156,15 +158,17 @@ void BuildLines(const Horizontal &horizontal, const Chunk &chunk, Blends *lines)
                     first = static_cast<uintptr_t>(hz.First()) * 4,
                     last = static_cast<uintptr_t>(hz.Last()) * 4;
     for (int q = 0; q < 2; ++q) lines[k].a[q] = _mm256_sub_epi16(bias, prev[q]);
+    const std::ptrdiff_t step = kStep * hz.Stride();
+    const uint32_t *row = hz.Row(chunk.line0 + k);
     for (int i = 1; i < chunk.lines; ++i) {
         k += kStep;
         const int64_t y = chunk.line0 + k;
-        const uint32_t *row = hz.Row(y);
+        row = kInside ? row + step : hz.Row(y);
         hz.Negated<kWindow>(row, h);
         // Here, not in a function of its own: GCC takes a function that
         // only prefetches for one without effects and drops its calls.
         // Where y itself was clamped the address is off, which is harmless.
-        if (static_cast<uint64_t>(y + kStep * kAhead) < height) {
+        if (kInside || static_cast<uint64_t>(y + kStep * kAhead) < height) {
             const uintptr_t at = reinterpret_cast<uintptr_t>(row) + ahead;
             _mm_prefetch(reinterpret_cast<const char *>(at + first), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char *>(at + last), _MM_HINT_T0);
@@ -274,10 +278,17 @@ void BlockAvx2(const Source &src, const ColumnBlock &block)
     Chunk chunk;
     for (int first = 0; NextChunk(block, first, chunk); first += chunk.count) {
         const bool down = block.dt < 0;
-        if (horizontal.Window())
-            (down ? BuildLines<true, true> : BuildLines<true, false>)(horizontal, chunk, lines);
-        else
-            (down ? BuildLines<false, true> : BuildLines<false, false>)(horizontal, chunk, lines);
+        const int64_t low = chunk.line0 - (down ? kAhead : 0),
+                      high = chunk.line0 + chunk.lines - 1 + (down ? 0 : kAhead);
+        const bool inside = low >= 0 && high < src.height;
+        using Build = void (*)(const Horizontal &, const Chunk &, Blends *);
+        // Indexed by window, down, inside.
+        static constexpr Build kBuild[2][2][2] = {
+            {{BuildLines<false, false, false>, BuildLines<false, false, true>},
+             {BuildLines<false, true, false>, BuildLines<false, true, true>}},
+            {{BuildLines<true, false, false>, BuildLines<true, false, true>},
+             {BuildLines<true, true, false>, BuildLines<true, true, true>}}};
+        kBuild[horizontal.Window()][down][inside](horizontal, chunk, lines);
         DrawChunk(block, chunk, lines);
     }
 }
