@@ -119,6 +119,14 @@ public:
                       bA = BlendRow(Pairs(bottom_, o, 0, 1, 4, 5), wxA);
         const __m256i tB = BlendRow(Pairs(top_, o, 2, 3, 6, 7), wxB),
                       bB = BlendRow(Pairs(bottom_, o, 2, 3, 6, 7), wxB);
+        if constexpr (!kClamp) {
+            // fy << 9 and fy << 8 in every 16 bits of a pixel's 64.
+            const __m256i mul = _mm256_slli_epi16(wy, 9), sub = _mm256_slli_epi16(wy, 8);
+            return _mm256_packus_epi16(BlendColumn16(tA, bA, _mm256_unpacklo_epi32(mul, mul),
+                                                     _mm256_unpacklo_epi32(sub, sub)),
+                                       BlendColumn16(tB, bB, _mm256_unpackhi_epi32(mul, mul),
+                                                     _mm256_unpackhi_epi32(sub, sub)));
+        }
         const __m256i r0 =
             BlendColumn(_mm256_unpacklo_epi16(tA, bA), _mm256_shuffle_epi32(wy, 0x00));
         const __m256i r1 =
@@ -161,11 +169,20 @@ private:
                                          _mm256_cmpgt_epi32(i, xmax2_));
     }
 
-    // Pair row and vertical weights (128 - fy, fy) as 16-bit halves of a lane.
+    // Pair row and vertical weights (128 - fy, fy) as 16-bit halves of a
+    // lane; unclamped, fy in both halves (for BlendColumn16).
     template <bool kClamp>
     void Vertical(__m256i v, __m256i &index, __m256i &weights) const
     {
         const __m256i i = _mm256_srai_epi32(v, 16);
+        if constexpr (!kClamp) {
+            const __m256i both =
+                _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4,
+                                 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
+            index = i;
+            weights = _mm256_shuffle_epi8(_mm256_srli_epi16(v, 9), both);
+            return;
+        }
         __m256i fy = _mm256_srli_epi32(_mm256_slli_epi32(v, 16), 25);
         if constexpr (kClamp) {
             fy = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), fy);
@@ -201,6 +218,22 @@ private:
             _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6,
                              3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
         return _mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs, order), weights);
+    }
+
+    // Four pixels' channels in 16-bit lanes from the negated horizontal
+    // blends -ht, -hb of their two rows: as in the block kernel
+    // (columns_avx2.cpp), with a = ht + 64 and d = hb - ht + 32768 the sum
+    // (a (128 - fy) + (a + d - 32768) fy) >> 14 is
+    // (a + (d (fy << 9) >> 16) - (fy << 8)) >> 7, exactly, in wrapping
+    // 16-bit lanes.  fy = 128 has no 16-bit shift: only unclamped groups,
+    // whose fy <= 127, come here.
+    static __m256i BlendColumn16(__m256i top, __m256i bottom, __m256i mul, __m256i sub)
+    {
+        const __m256i a = _mm256_sub_epi16(_mm256_set1_epi16(64), top);
+        const __m256i d =
+            _mm256_xor_si256(_mm256_sub_epi16(top, bottom), _mm256_set1_epi16(-32768));
+        return _mm256_srli_epi16(
+            _mm256_sub_epi16(_mm256_add_epi16(a, _mm256_mulhi_epu16(d, mul)), sub), 7);
     }
 
     // One pixel per 128-bit lane: (top, bottom) 16-bit pairs of negated
@@ -250,9 +283,23 @@ void BilinearAvx2(const Source &src, const Span &span)
     int i = 0;
     for (; i < n && i < first; i += 8, walk.Next())
         Store(span.out + i, n - i, sampler.Sample<true>(walk.s, walk.t));
-    for (; i + 8 <= last; i += 8, walk.Next())
+    // The source lines a turned run reads are far apart, each a new cache
+    // line every pixel or two, in an order the hardware's prefetcher does
+    // not follow: the taps kAhead pixels on are fetched ahead, two a group.
+    constexpr int kAhead = 48;
+    int64_t ua = u0 + int64_t{span.ds} * (i + kAhead), va = v0 + int64_t{span.dt} * (i + kAhead);
+    const int64_t dua = int64_t{span.ds} * 8, dva = int64_t{span.dt} * 8;
+    for (; i + 8 <= last; i += 8, walk.Next()) {
+        if (i + kAhead + 8 <= last) {
+            const uint32_t *p = src.pixels + (va >> 16) * src.stride + (ua >> 16);
+            _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(p + src.stride), _MM_HINT_T0);
+            ua += dua;
+            va += dva;
+        }
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(span.out + i),
                             sampler.Sample<false>(walk.s, walk.t));
+    }
     for (; i < n; i += 8, walk.Next())
         Store(span.out + i, n - i, sampler.Sample<true>(walk.s, walk.t));
 }

@@ -26,12 +26,16 @@ struct FilterRow {
     Filter filter;
     detail::SpanFn kernel[kPaths];
     detail::CopyRule copy;
+    detail::BlockFn block[kPaths];
 };
 
 constexpr FilterRow kFilters[] = {
-    {Filter::Nearest, {detail::NearestPortable, detail::NearestAvx2}, {true, 0}},
+    {Filter::Nearest, {detail::NearestPortable, detail::NearestAvx2}, {true, 0}, {}},
     // Taps at a pixel centre weigh that pixel alone.
-    {Filter::Bilinear, {detail::BilinearPortable, detail::BilinearAvx2}, {false, 0x8000}},
+    {Filter::Bilinear,
+     {detail::BilinearPortable, detail::BilinearAvx2},
+     {false, 0x8000},
+     {detail::BlockPortable, detail::BlockAvx2}},
 };
 
 const FilterRow *RowOf(Filter filter)
@@ -74,11 +78,10 @@ void DrawTriangles(const Image &dst, const ConstImage &src, const TexVertex *ver
     const FilterRow *row = RowOf(filter);
     if (!row) return;
 
-    detail::RunContext ctx{dst,
-                           {src.pixels, src.width, src.height, src.stride},
-                           {},
-                           row->kernel[ActivePathIndex()],
-                           row->copy};
+    const Path path = ActivePathIndex();
+    detail::RunContext ctx{dst,       {src.pixels, src.width, src.height, src.stride},
+                           {},        row->kernel[path],
+                           row->copy, row->block[path]};
     Batch batch;
     for (std::size_t i = 0; i + 3 <= count; i += 3) {
         detail::Triangle &tri = batch.tri[batch.size];

@@ -1,6 +1,7 @@
 // Internal to the compositor: fills one horizontal run of a triangle.
 #pragma once
 
+#include "platform/raster/columns.h"
 #include "platform/raster/raster.h"
 #include "platform/raster/span.h"
 #include "platform/raster/triangle.h"
@@ -25,6 +26,7 @@ struct RunContext {
     TexMap map;
     SpanFn kernel;
     CopyRule copy;
+    BlockFn block;  // nullptr: the filter has no block kernel
 };
 
 // True when the map's steps along x are exact in 16.16, so runs of any

@@ -2,7 +2,9 @@
 // and drawn a tile at a time across each band where a row walks down source
 // columns: such a row reads one pixel pair from each of many source lines,
 // which the next row needs again, and a tile's narrower rows keep fewer of
-// them in cache between one row and the next.
+// them in cache between one row and the next.  A band whose rows hold one
+// source column pair each and step through one t sequence (a turn of
+// exactly 90 or 270 degrees) goes to the block kernel instead (columns.h).
 #include "platform/raster/tiles.h"
 
 #include <algorithm>
@@ -97,8 +99,10 @@ public:
     void Draw()
     {
         const int width = TileWidth();
-        // A band of rows that drew nothing has no extent to compare.
-        if (count_ > 0 && x1_ - x0_ > width) {
+        if (DrawBlocks()) {
+            // Drawn.
+        } else if (count_ > 0 && x1_ - x0_ > width) {
+            // (A band of rows that drew nothing has no extent to compare.)
             for (int tx = x0_; tx < x1_; tx += width) DrawTile(tx, tx + std::min(width, x1_ - tx));
         } else {
             for (int i = 0; i < count_; ++i) EmitSpan(ctx_, pieces_[i].span);
@@ -126,24 +130,97 @@ private:
     void DrawTile(int tx0, int tx1)
     {
         int i = 0;
+        for (int r = 0; r < rows_; ++r)
+            for (; i < row_end_[r]; ++i) EmitPart(pieces_[i], tx0, tx1);
+    }
+
+    // The columns [x0, x1) of one piece.
+    void EmitPart(const Piece &p, int x0, int x1) const
+    {
+        const int a = std::max(x0, p.x), b = std::min(x1, p.x + p.span.count);
+        if (a >= b) return;
+        // The positions a - p.x pixels on, as the span's own walk reaches
+        // them (wrapping 32-bit sums, as the kernels step).
+        const auto k = static_cast<uint32_t>(a - p.x);
+        Span piece = p.span;
+        piece.out += a - p.x;
+        piece.count = b - a;
+        piece.s = static_cast<int32_t>(static_cast<uint32_t>(piece.s) +
+                                       k * static_cast<uint32_t>(piece.ds));
+        piece.t = static_cast<int32_t>(static_cast<uint32_t>(piece.t) +
+                                       k * static_cast<uint32_t>(piece.dt));
+        EmitSpan(ctx_, piece);
+    }
+
+    // Whether every row of the band holds one column pair (ds == 0) over
+    // contiguous spans, all rows stepping through one t sequence: t at
+    // column x is walk_t_ + x * walk_dt_ (wrapping, as the kernels step).
+    bool SharedWalk()
+    {
+        if (!ctx_.block) return false;
+        const Piece *stepped = nullptr;
+        for (int i = 0; i < count_ && !stepped; ++i)
+            if (pieces_[i].span.count > 1) stepped = &pieces_[i];
+        if (!stepped) return false;
+        walk_dt_ = static_cast<uint32_t>(stepped->span.dt);
+        walk_t_ =
+            static_cast<uint32_t>(stepped->span.t) - static_cast<uint32_t>(stepped->x) * walk_dt_;
+        if (std::abs(int64_t{stepped->span.dt}) > kMaxBlockStep) return false;
+        int i = 0;
         for (int r = 0; r < rows_; ++r) {
+            const int first = i;
             for (; i < row_end_[r]; ++i) {
                 const Piece &p = pieces_[i];
-                const int a = std::max(tx0, p.x), b = std::min(tx1, p.x + p.span.count);
-                if (a >= b) continue;
-                // The positions a - p.x pixels on, as the span's own walk
-                // reaches them (wrapping 32-bit sums, as the kernels step).
-                const auto k = static_cast<uint32_t>(a - p.x);
-                Span piece = p.span;
-                piece.out += a - p.x;
-                piece.count = b - a;
-                piece.s = static_cast<int32_t>(static_cast<uint32_t>(piece.s) +
-                                               k * static_cast<uint32_t>(piece.ds));
-                piece.t = static_cast<int32_t>(static_cast<uint32_t>(piece.t) +
-                                               k * static_cast<uint32_t>(piece.dt));
-                EmitSpan(ctx_, piece);
+                if (p.span.count > 1 && (p.span.ds != 0 || p.span.dt != stepped->span.dt))
+                    return false;
+                if (static_cast<uint32_t>(p.span.t) !=
+                    walk_t_ + static_cast<uint32_t>(p.x) * walk_dt_)
+                    return false;
+                if (i > first && (p.span.s != pieces_[first].span.s ||
+                                  p.x != pieces_[i - 1].x + pieces_[i - 1].span.count))
+                    return false;
             }
         }
+        return true;
+    }
+
+    // The band in blocks of rows (columns.h) where it has a shared walk.
+    bool DrawBlocks()
+    {
+        if (!SharedWalk()) return false;
+        int r = 0;
+        while (r < rows_) {
+            int rows[kBlockRows], n = 0, a = INT_MIN, b = INT_MAX;
+            for (; r < rows_ && n < kBlockRows; ++r) {
+                const int first = r > 0 ? row_end_[r - 1] : 0, end = row_end_[r];
+                if (first == end) continue;
+                rows[n++] = r;
+                a = std::max(a, pieces_[first].x);
+                b = std::min(b, pieces_[end - 1].x + pieces_[end - 1].span.count);
+            }
+            // None left, or too narrow to pay: in spans.
+            if (n == 0 || b - a < kBlockRows) a = b = INT_MAX;
+            if (a < b) {
+                ColumnBlock block{};
+                block.rows = n;
+                block.count = b - a;
+                block.t = static_cast<int32_t>(walk_t_ + static_cast<uint32_t>(a) * walk_dt_);
+                block.dt = static_cast<int32_t>(walk_dt_);
+                for (int j = 0; j < n; ++j) {
+                    const Piece &p = pieces_[rows[j] > 0 ? row_end_[rows[j] - 1] : 0];
+                    block.out[j] = p.span.out + (a - p.x);
+                    block.s[j] = p.span.s;
+                }
+                ctx_.block(ctx_.src, block);
+            }
+            // What lies outside the block, in spans.
+            for (int j = 0; j < n; ++j)
+                for (int i = rows[j] > 0 ? row_end_[rows[j] - 1] : 0; i < row_end_[rows[j]]; ++i) {
+                    EmitPart(pieces_[i], INT_MIN, std::min(a, b));
+                    if (a < b) EmitPart(pieces_[i], b, INT_MAX);
+                }
+        }
+        return true;
     }
 
     const RunContext &ctx_;
@@ -152,6 +229,7 @@ private:
     int rows_ = 0, count_ = 0;
     int64_t max_dt_ = 0, max_ds_ = 0;
     int x0_ = INT_MAX, x1_ = INT_MIN;
+    uint32_t walk_t_ = 0, walk_dt_ = 0;
 };
 
 }  // namespace
