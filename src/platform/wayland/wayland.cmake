@@ -59,7 +59,7 @@ add_library(qmwaylandplatform STATIC
   ${CMAKE_SOURCE_DIR}/src/platform/x11/library/locale_stdout.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/x11/library/signals.cpp)
 target_include_directories(qmwaylandplatform PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(qmwaylandplatform PUBLIC qmraster qmshared qmwportal qmwprotocols
+target_link_libraries(qmwaylandplatform PUBLIC qmraster qmdisplay qmwportal qmwprotocols
   PkgConfig::QMWL_wayland_client PkgConfig::QMWL_xkbcommon PkgConfig::QMWL_libdecor_0
   Threads::Threads)
 

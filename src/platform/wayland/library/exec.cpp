@@ -74,6 +74,15 @@ void Platform::Forward(WindowRecord &target, const IntuiMessage &m)
 
 }  // namespace qmw
 
+namespace {
+
+void ForwardThroughPortal(void *window, const struct IntuiMessage &m)
+{
+    g_platform->Forward(*static_cast<qmw::WindowRecord *>(window), m);
+}
+
+}  // namespace
+
 struct Library *ExecIFace::OpenLibrary(CONST_STRPTR name, uint32 version)
 {
     qmw::Platform &p = *g_platform;
@@ -99,31 +108,14 @@ void ExecIFace::DropInterface(struct Interface *iface)
     g_platform->DropInterface(iface);
 }
 
-struct Message *ExecIFace::GetMsg(struct MsgPort *port)
-{
-    if (!port || port->kind != MsgPort::Kind::Queue) return nullptr;
-    return port->queue.Pop();
-}
+struct Message *ExecIFace::GetMsg(struct MsgPort *port) { return shared::GetMsg(port); }
 
 void ExecIFace::ReplyMsg(struct Message *message)
 {
-    if (!message) return;
-    if (message->mn_ReplyPort)
-        PutMsg(message->mn_ReplyPort, message);
-    else
-        g_platform->pool.Release(message);
+    shared::ReplyMsg(message, g_platform->pool, ForwardThroughPortal);
 }
 
 void ExecIFace::PutMsg(struct MsgPort *port, struct Message *message)
 {
-    if (!port || !message) return;
-    if (port->kind == MsgPort::Kind::Queue) {
-        port->queue.Push(message);
-        return;
-    }
-    // Input goes on through the portal; the window "replies" at once,
-    // which returns a message of the pool to it.
-    if (g_platform->pool.Owns(message))
-        g_platform->Forward(*port->window, *reinterpret_cast<const struct IntuiMessage *>(message));
-    if (message->mn_ReplyPort != port) ReplyMsg(message);
+    shared::PutMsg(port, message, g_platform->pool, ForwardThroughPortal);
 }

@@ -79,23 +79,6 @@ WindowRecord *Platform::OwnOpen() const
     return nullptr;
 }
 
-IntuiMessage *WaitingMove(MsgPort &port)
-{
-    if (!port.queue.tail) return nullptr;
-    auto *im = reinterpret_cast<IntuiMessage *>(port.queue.tail);
-    return im->Class == IDCMP_MOUSEMOVE ? im : nullptr;
-}
-
-void Empty(MsgPort &port, MessagePool &pool)
-{
-    while (Message *m = port.queue.Pop()) {
-        if (m->mn_ReplyPort)
-            m->mn_ReplyPort->queue.Push(m);
-        else
-            pool.Release(m);
-    }
-}
-
 void Post(Platform &p, WindowRecord &w, uint32 cls, uint16 code, uint16 qualifier)
 {
     if (!(w.idcmp & cls) || w.closed) return;

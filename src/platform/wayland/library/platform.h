@@ -20,7 +20,9 @@
 
 namespace qmw {
 
+using shared::Empty;
 using shared::MessagePool;
+using shared::WaitingMove;
 
 struct Stats {
     unsigned long frames = 0;   // composites asked for
@@ -131,8 +133,5 @@ void PrintStatsNow(Platform &p);
 // Hands an input message to the window's port, or merges a mouse move into
 // one still waiting there.
 void Post(Platform &p, WindowRecord &window, uint32 cls, uint16 code, uint16 qualifier);
-// Every queued message back to the pool (or its reply port).
-void Empty(struct MsgPort &port, MessagePool &pool);
-struct IntuiMessage *WaitingMove(struct MsgPort &port);
 
 }  // namespace qmw

@@ -1,29 +1,21 @@
 // library/: the platform API's libraries on the other parts, as on X11.
 //
-// The platform's own shapes behind the API's records: the message port and
-// the bitmap the API leaves opaque, and what a window record carries.
+// The platform's own shapes behind the API's records: the bitmap the API
+// leaves opaque (the message port is the one X11 has too), and what a
+// window record carries.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/intuition.h"
-#include "platform/shared/queue.h"
+#include "platform/shared/port.h"
 #include "platform/wayland/windows/canvas.h"
 #include "platform/wayland/windows/mirror.h"
 
 namespace qmw {
 struct WindowRecord;
 }
-
-struct MsgPort {
-    // A window of the program's own queues its messages for the program; a
-    // port of a shared window hands them on to it through the portal.
-    enum class Kind { Queue, Forward };
-    Kind kind = Kind::Queue;
-    MessageQueue queue;
-    qmw::WindowRecord *window = nullptr;
-};
 
 // What a RastPort draws into: reading any bitmap reads the virtual screen;
 // drawing reaches only the canvas of the program's own window.

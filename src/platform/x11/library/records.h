@@ -1,5 +1,6 @@
-// The platform's own shapes behind the API's records: the message port and
-// the bitmap the API leaves opaque, and what a window record carries.
+// The platform's own shapes behind the API's records: the bitmap the API
+// leaves opaque (the message port is shared), and what a window record
+// carries.
 #pragma once
 
 #include <cstdint>
@@ -7,21 +8,12 @@
 #include <string>
 
 #include "platform/intuition.h"
-#include "platform/shared/queue.h"
+#include "platform/shared/port.h"
 #include "platform/x11/windows/own_window.h"
 
 namespace qmx {
 struct WindowRecord;
 }
-
-struct MsgPort {
-    // A window of the program's own queues its messages for the program; a
-    // port of another program's window hands them on to that window.
-    enum class Kind { Queue, Forward };
-    Kind kind = Kind::Queue;
-    MessageQueue queue;
-    qmx::WindowRecord *window = nullptr;
-};
 
 // What a RastPort draws into: positions are screen pixels.  Reading any
 // bitmap reads the screen; drawing reaches only the inner area of the
