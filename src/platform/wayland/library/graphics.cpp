@@ -116,9 +116,7 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     w->canvas.Composite(job);
     if (job.source >= 0) p.sourceShown = true;
 
-    const auto now = std::chrono::steady_clock::now();
-    if (p.stats.frames++ == 0) p.stats.first = now;
-    p.stats.last = now;
+    p.stats.Frame();
     return kDrawn;
 }
 

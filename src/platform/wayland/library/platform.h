@@ -10,6 +10,7 @@
 
 #include "platform/libraries.h"
 #include "platform/shared/library_set.h"
+#include "platform/shared/stats.h"
 #include "platform/shared/pool.h"
 #include "platform/wayland/connection/display.h"
 #include "platform/wayland/input/echo.h"
@@ -24,16 +25,7 @@ using shared::Empty;
 using shared::MessagePool;
 using shared::WaitingMove;
 
-struct Stats {
-    unsigned long frames = 0;   // composites asked for
-    unsigned long dropped = 0;  // input lost to a full pool
-    unsigned long posted = 0;   // messages posted or merged
-    std::chrono::steady_clock::time_point first, last;
-    bool wanted = false;     // QUADMIRROR_STATS=1
-    bool eachFrame = false;  // QUADMIRROR_STATS=frame
-    std::chrono::steady_clock::time_point printed;
-    unsigned long printedFrames = 0;
-};
+using shared::Stats;
 
 // Input that waits inside the platform while every message is out.
 class InputBacklog {

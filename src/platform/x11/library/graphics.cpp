@@ -144,9 +144,7 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     const bool refused = p.conn->TakeDrawingRefusal();
     if (!drawn || refused) return refusal();
 
-    const auto now = std::chrono::steady_clock::now();
-    if (p.stats.frames++ == 0) p.stats.first = now;
-    p.stats.last = now;
+    p.stats.Frame();
     return kDrawn;
 }
 
