@@ -38,12 +38,6 @@ void Origin(const qmw::WindowRecord &r, int64_t *x, int64_t *y)
     *y = inner ? 0 : -(int64_t)r.window.BorderTop;
 }
 
-qmw::Box Inner(const struct Window &w)
-{
-    return {w.LeftEdge + w.BorderLeft, w.TopEdge + w.BorderTop,
-            w.Width - w.BorderLeft - w.BorderRight, w.Height - w.BorderTop - w.BorderBottom};
-}
-
 // The screen rectangle the triangles sample: their texture positions'
 // bounds, to whole pixels.
 qmw::Box ReadArea(const std::vector<raster::TexVertex> &v)
@@ -77,7 +71,7 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     if (!w || !w->own || w->closed) return kNotOurWindow;
 
     // Only the window's inner area is drawn into, whatever the rectangle.
-    const qmw::Box inner = Inner(w->window);
+    const qmw::Box inner = w->Inner();
     const Span area{inner.x, inner.y, (int64_t)inner.x + inner.w, (int64_t)inner.y + inner.h};
     Span dest = area;
     if (t.destX) dest.x0 = shared::Signed(*t.destX);
@@ -131,7 +125,7 @@ int32 GraphicsIFace::WritePixel(struct RastPort *rp, int16 x, int16 y)
     int64_t ox, oy;
     Origin(*r, &ox, &oy);
     const int64_t cx = x + ox, cy = y + oy;
-    const qmw::Box inner = Inner(r->window);
+    const qmw::Box inner = r->Inner();
     if (cx < 0 || cy < 0 || cx >= inner.w || cy >= inner.h) return -1;
     // Another program's window takes no drawing from this one.
     if (!r->own) return 0;
@@ -147,7 +141,7 @@ void P96IFace::p96RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 ma
     if (!r) return;
     int64_t ox, oy;
     Origin(*r, &ox, &oy);
-    const qmw::Box inner = Inner(r->window);
+    const qmw::Box inner = r->Inner();
     const Span fill =
         Intersect(Span{minX + ox, minY + oy, (int64_t)maxX + 1 + ox, (int64_t)maxY + 1 + oy},
                   Span{0, 0, inner.w, inner.h});

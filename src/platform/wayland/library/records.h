@@ -1,15 +1,13 @@
 // library/: the platform API's libraries on the other parts, as on X11.
 //
 // The platform's own shapes behind the API's records: the bitmap the API
-// leaves opaque (the message port is the one X11 has too), and what a
-// window record carries.
+// leaves opaque, and what a window record carries beyond the shared part.
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/intuition.h"
-#include "platform/shared/port.h"
+#include "platform/shared/window_base.h"
 #include "platform/wayland/windows/canvas.h"
 #include "platform/wayland/windows/mirror.h"
 
@@ -25,21 +23,11 @@ struct BitMap {
 
 namespace qmw {
 
-struct WindowRecord {
-    struct Window window {};
-    struct RastPort rport {};
-    struct MsgPort port;
+struct WindowRecord : shared::WindowBase {
     struct BitMap bitmap;
 
-    bool own = false;
-    bool closed = false;
-    int index = -1;                  // a shared window's place in the casting
-    uint64_t frames = 0;             // a shared window's frames so far
-    uint32 idcmp = 0;
-    bool gimmeZeroZero = false;
-    std::string name;                // a shared window's title, ISO-8859-1
-    std::string shownTitle;          // one of ours: the title shown, ISO-8859-1
-    int pointerX = 0, pointerY = 0;  // inner coordinates
+    int index = -1;       // a shared window's place in the casting
+    uint64_t frames = 0;  // a shared window's frames so far
     std::unique_ptr<MirrorWindow> mirror;
     Canvas canvas;
 };
