@@ -64,8 +64,7 @@ target_link_libraries(qmwaylandplatform PUBLIC qmraster qmdisplay qmwportal qmwp
   Threads::Threads)
 
 add_executable(quadmirror-wayland ${CMAKE_SOURCE_DIR}/tools/quadmirror-wayland/main.cpp)
-target_link_libraries(quadmirror-wayland PRIVATE qmcore qmwaylandplatform)
-target_compile_definitions(quadmirror-wayland PRIVATE QM_VERSION="${PROJECT_VERSION}")
+target_link_libraries(quadmirror-wayland PRIVATE qmcore qmfront qmwaylandplatform)
 
 # quadmirror starts quadmirror-wayland in a Wayland session only where the
 # build makes one.
