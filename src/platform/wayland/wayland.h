@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "platform/libraries.h"
-#include "platform/x11/library/end_watch.h"
-#include "platform/x11/library/locale_stdout.h"
+#include "platform/shared/end_watch.h"
+#include "platform/shared/locale_stdout.h"
 
 namespace qmw {
 
@@ -37,9 +37,9 @@ public:
     bool WindowOpened() const;
 
 private:
-    qmx::LocaleStdout out_;  // first in, last out: every line goes through it
+    shared::LocaleStdout out_;  // first in, last out: every line goes through it
     std::atomic<int> exitStatus_{0};
-    std::unique_ptr<qmx::EndWatch> watch_;
+    std::unique_ptr<shared::EndWatch> watch_;
     std::unique_ptr<Platform> platform_;
 };
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/libraries.h"
-#include "platform/x11/library/end_watch.h"
-#include "platform/x11/library/locale_stdout.h"
+#include "platform/shared/end_watch.h"
+#include "platform/shared/locale_stdout.h"
 
 namespace qmx {
 
@@ -30,9 +30,9 @@ public:
     bool WindowOpened() const;
 
 private:
-    LocaleStdout out_;  // first in, last out: every line goes through it
+    shared::LocaleStdout out_;  // first in, last out: every line goes through it
     std::atomic<int> exitStatus_{0};  // should the ending's deadline pass
-    std::unique_ptr<EndWatch> watch_;  // outlives the platform's ending
+    std::unique_ptr<shared::EndWatch> watch_;  // outlives the platform's ending
     std::unique_ptr<Platform> platform_;
 };
 

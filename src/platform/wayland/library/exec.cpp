@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/shared/signals.h"
 #include "platform/wayland/input/key_map.h"
 #include "platform/wayland/library/platform.h"
-#include "platform/x11/library/signals.h"
 
 using qmw::g_platform;
 
@@ -22,7 +22,7 @@ bool Platform::StartForwardingOnce()
     // input waits in the backlog; a close request or signal ends the wait.
     auto stop = [this] {
         if (display && !connectionLost && !display->Dispatch()) connectionLost = true;
-        return qmx::CloseSignalled() || closePending || connectionLost;
+        return shared::CloseSignalled() || closePending || connectionLost;
     };
     if (casting->StartForwarding(&why, stop)) return true;
     std::fprintf(stderr, "quadmirror: forwarding is not available: %s\n",

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/shared/signals.h"
 #include "platform/wayland/library/platform.h"
 #include "platform/wayland/wayland.h"
-#include "platform/x11/library/signals.h"
 
 namespace qmw {
 
@@ -18,7 +18,7 @@ constexpr auto kEndingDeadline = std::chrono::seconds(5);
 Session::Session(bool forwardAtStart)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    qmx::CatchCloseSignals();
+    shared::CatchCloseSignals();
     std::string why;
     std::unique_ptr<Display> display = Display::Open(&why);
     std::unique_ptr<Casting> casting;
@@ -27,11 +27,11 @@ Session::Session(bool forwardAtStart)
     } else {
         // The desktop's dialog: the windows to mirror.  A close signal ends
         // the wait, and the run.
-        casting = Casting::Start(&why, [] { return qmx::CloseSignalled(); });
-        if (qmx::CloseSignalled()) {
+        casting = Casting::Start(&why, [] { return shared::CloseSignalled(); });
+        if (shared::CloseSignalled()) {
             casting.reset();
             std::fflush(stdout);
-            qmx::DieOfCloseSignal();
+            shared::DieOfCloseSignal();
         }
         if (!casting)
             std::fprintf(stderr, "quadmirror: no window shared: %s\n",
@@ -40,7 +40,7 @@ Session::Session(bool forwardAtStart)
     platform_ = std::make_unique<Platform>(std::move(display), std::move(casting));
     platform_->forwardAtStart = forwardAtStart;
     g_platform = platform_.get();
-    watch_ = std::make_unique<qmx::EndWatch>(kEndingDeadline, exitStatus_);
+    watch_ = std::make_unique<shared::EndWatch>(kEndingDeadline, exitStatus_);
 }
 
 Session::~Session()

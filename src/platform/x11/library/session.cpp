@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/x11/library/platform.h"
-#include "platform/x11/library/signals.h"
+#include "platform/shared/signals.h"
 #include "platform/x11/x11.h"
 
 namespace qmx {
@@ -24,13 +24,13 @@ Session::Session()
     // A server that dies mid-write must end in the lost-connection line,
     // not in a signal.
     std::signal(SIGPIPE, SIG_IGN);
-    CatchCloseSignals();
+    shared::CatchCloseSignals();
     std::string why;
     std::unique_ptr<Conn> conn = Conn::Open(&why);
     if (!conn) std::fprintf(stderr, "quadmirror: %s\n", why.c_str());
     platform_ = std::make_unique<Platform>(std::move(conn));
     g_platform = platform_.get();
-    watch_ = std::make_unique<EndWatch>(kEndingDeadline, exitStatus_);
+    watch_ = std::make_unique<shared::EndWatch>(kEndingDeadline, exitStatus_);
 }
 
 Session::~Session()

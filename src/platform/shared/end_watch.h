@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-namespace qmx {
+namespace shared {
 
 class EndWatch {
 public:
@@ -34,4 +34,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace qmx
+}  // namespace shared
