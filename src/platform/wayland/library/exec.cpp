@@ -86,13 +86,10 @@ void ForwardThroughPortal(void *window, const struct IntuiMessage &m)
 struct Library *ExecIFace::OpenLibrary(CONST_STRPTR name, uint32 version)
 {
     qmw::Platform &p = *g_platform;
-    if (!name) return nullptr;
-    const shared::LibrarySet::Found k = p.Find(name);
-    if (!k.library || version > k.library->lib_Version) return nullptr;
-    if (k.needsDisplay && !p.display) return nullptr;
+    struct Library *library = p.Open(name, version, p.display != nullptr);
     // The windows as they are now.
-    if (k.library == &p.intuition.LibNode) p.Pump();
-    return k.library;
+    if (library == &p.intuition.LibNode) p.Pump();
+    return library;
 }
 
 void ExecIFace::CloseLibrary(struct Library *) {}

@@ -29,17 +29,13 @@ void Forward(void *window, const struct IntuiMessage &m)
 struct Library *ExecIFace::OpenLibrary(CONST_STRPTR name, uint32 version)
 {
     qmx::Platform &p = *g_platform;
-    if (!name) return nullptr;
-    const shared::LibrarySet::Found k = p.Find(name);
-    if (!k.library || version > k.library->lib_Version) return nullptr;
-    // The drawing and window libraries stand for the display.
-    if (k.needsDisplay && !(p.conn && p.drawer)) return nullptr;
-    if (k.library == &p.intuition.LibNode) {
+    struct Library *library = p.Open(name, version, p.conn && p.drawer);
+    if (library == &p.intuition.LibNode) {
         // The focus as it is now, whatever the events said so far.
         p.tracker->TurnEnded();
         p.Pump();
     }
-    return k.library;
+    return library;
 }
 
 void ExecIFace::CloseLibrary(struct Library *) {}
