@@ -12,6 +12,10 @@
 
 namespace shared {
 
+// The deadline a session gives its ending: long enough for a busy server,
+// short enough that the user does not reach for kill -9.
+inline constexpr std::chrono::seconds kEndingDeadline{5};
+
 class EndWatch {
 public:
     // status: the exit status if the deadline passes, read then.

@@ -1,4 +1,3 @@
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -8,12 +7,6 @@
 #include "platform/wayland/wayland.h"
 
 namespace qmw {
-
-namespace {
-
-constexpr auto kEndingDeadline = std::chrono::seconds(5);
-
-}  // namespace
 
 Session::Session(bool forwardAtStart)
 {
@@ -40,7 +33,7 @@ Session::Session(bool forwardAtStart)
     platform_ = std::make_unique<Platform>(std::move(display), std::move(casting));
     platform_->forwardAtStart = forwardAtStart;
     g_platform = platform_.get();
-    watch_ = std::make_unique<shared::EndWatch>(kEndingDeadline, exitStatus_);
+    watch_ = std::make_unique<shared::EndWatch>(shared::kEndingDeadline, exitStatus_);
 }
 
 Session::~Session()

@@ -1,23 +1,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <string>
 
-#include "platform/x11/library/platform.h"
 #include "platform/shared/signals.h"
+#include "platform/x11/library/platform.h"
 #include "platform/x11/x11.h"
 
 namespace qmx {
-
-namespace {
-
-// Long enough for a busy server, short enough that the user does not reach
-// for kill -9.
-constexpr auto kEndingDeadline = std::chrono::seconds(5);
-
-}  // namespace
 
 Session::Session()
 {
@@ -30,7 +21,7 @@ Session::Session()
     if (!conn) std::fprintf(stderr, "quadmirror: %s\n", why.c_str());
     platform_ = std::make_unique<Platform>(std::move(conn));
     g_platform = platform_.get();
-    watch_ = std::make_unique<shared::EndWatch>(kEndingDeadline, exitStatus_);
+    watch_ = std::make_unique<shared::EndWatch>(shared::kEndingDeadline, exitStatus_);
 }
 
 Session::~Session()
