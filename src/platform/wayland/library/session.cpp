@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -10,8 +9,6 @@ namespace qmw {
 
 Session::Session(bool forwardAtStart)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    shared::CatchCloseSignals();
     std::string why;
     std::unique_ptr<Display> display = Display::Open(&why);
     std::unique_ptr<Casting> casting;
@@ -33,21 +30,17 @@ Session::Session(bool forwardAtStart)
     platform_ = std::make_unique<Platform>(std::move(display), std::move(casting));
     platform_->forwardAtStart = forwardAtStart;
     g_platform = platform_.get();
-    watch_ = std::make_unique<shared::EndWatch>(shared::kEndingDeadline, exitStatus_);
+    Started(*platform_);
 }
 
 Session::~Session()
 {
     PrintStats(*platform_);
-    exitStatus_ = platform_->windowOpened ? 0 : 1;
-    watch_->Arm();
+    Ending(platform_->windowOpened);
     platform_.reset();
     g_platform = nullptr;
 }
 
-struct Library *Session::SysBase() { return &platform_->exec; }
-struct ExecIFace *Session::StartupExec() { return &platform_->startupExec; }
-struct DOSIFace *Session::StartupDos() { return &platform_->startupDos; }
 bool Session::WindowOpened() const { return platform_->windowOpened; }
 
 }  // namespace qmw
