@@ -1,9 +1,6 @@
 #include "fixture.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace qmtest {
 
