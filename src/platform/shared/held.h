@@ -6,6 +6,9 @@
 
 namespace shared {
 
+// In a namespace of their own, which a platform takes in whole.
+namespace held {
+
 enum Held : unsigned {
     kShift = 1u << 0,
     kLock = 1u << 1,
@@ -16,5 +19,9 @@ enum Held : unsigned {
     kButton2 = 1u << 9,   // middle
     kButton3 = 1u << 10,  // right
 };
+
+}  // namespace held
+
+using namespace held;
 
 }  // namespace shared

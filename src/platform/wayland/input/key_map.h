@@ -21,14 +21,7 @@ using shared::QualifierOf;
 using shared::Translated;
 
 // What is held when an event happens, as the seat keeps it: in X's bits.
-using shared::kAlt;
-using shared::kButton1;
-using shared::kButton2;
-using shared::kButton3;
-using shared::kControl;
-using shared::kLock;
-using shared::kShift;
-using shared::kSuper;
+using namespace shared::held;
 
 // An evdev button code (BTN_LEFT ...) as 1 to 3; 0 for any other.
 unsigned ButtonOfEvdev(uint32_t code);

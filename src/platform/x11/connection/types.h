@@ -20,15 +20,8 @@ struct Edges {
     bool operator==(const Edges &) const = default;
 };
 
-// Modifier and button state of an input event.
+// Modifier and button state of an input event: State bits.
+using namespace shared::held;
 using State = shared::Held;
-using shared::kAlt;
-using shared::kButton1;
-using shared::kButton2;
-using shared::kButton3;
-using shared::kControl;
-using shared::kLock;
-using shared::kShift;
-using shared::kSuper;
 
 }  // namespace qmx
