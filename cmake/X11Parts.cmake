@@ -4,12 +4,14 @@
 #              numbers and is allowed)
 #   connection/, windows/, pixels/, input/   may use Xlib; never the API's
 #              records (they talk to library/ through plain types)
-# Checked transitively through the platform's own headers, at configure time.
+# Checked transitively through the platform's own headers and the shared
+# ones (src/platform/shared/, some of which see the API), at configure time.
 function(qm_check_x11_parts root)
   file(GLOB_RECURSE files RELATIVE ${root}/src ${root}/src/platform/x11/*.h ${root}/src/platform/x11/*.cpp)
+  file(GLOB shared RELATIVE ${root}/src ${root}/src/platform/shared/*.h)
   # What each file includes directly: "xlib" for an Xlib header, "api" for
   # a platform API header, else the included project path.
-  foreach(f ${files})
+  foreach(f ${files} ${shared})
     file(STRINGS ${root}/src/${f} lines REGEX "^#include [<\"]")
     set(inc_${f} "")
     foreach(l ${lines})
@@ -18,7 +20,7 @@ function(qm_check_x11_parts root)
         list(APPEND inc_${f} xlib)
       elseif(l MATCHES "^#include \"platform/[a-z0-9_]+\\.h\"")
         list(APPEND inc_${f} api)
-      elseif(l MATCHES "^#include \"(platform/x11/[^\"]+)\"")
+      elseif(l MATCHES "^#include \"(platform/(x11|shared)/[^\"]+)\"")
         list(APPEND inc_${f} ${CMAKE_MATCH_1})
       endif()
     endforeach()

@@ -13,17 +13,9 @@ namespace qmwl {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 std::string ClientScript() { return std::string(QM_SOURCE_DIR) + "/tests/wayland/clients/pattern_window.py"; }
 
 }  // namespace
-
-bool InCi()
-{
-    const char *ci = std::getenv("CI");
-    return ci && std::strcmp(ci, "true") == 0;
-}
 
 std::unique_ptr<Desk> GnomeTest::desk_;
 
@@ -117,22 +109,7 @@ std::optional<Status> ParseStatus(const std::string &utf8)
         title.replace(at, 2, "\xB0");
     const std::size_t winAt = title.find(" Win");
     if (winAt == std::string::npos) return std::nullopt;
-    Status s;
-    const char *p = title.c_str() + winAt + 4;
-    char *end = nullptr;
-    s.win = std::strtol(p, &end, 10);
-    if (end == p || std::strncmp(end, ":'", 2) != 0) return std::nullopt;
-    const std::size_t nameAt = (std::size_t)(end + 2 - title.c_str());
-    const std::size_t at = title.rfind(" at ");
-    const std::size_t quote = at == std::string::npos ? at : title.rfind('\'', at);
-    if (quote == std::string::npos || quote < nameAt) return std::nullopt;
-    s.name = title.substr(nameAt, quote - nameAt);
-    int used = -1;
-    if (std::sscanf(title.c_str() + quote, "'%ld at %ld %ld (%ld X %ld) R:%ld\xB0 Skip:1/%ld%n",
-                    &s.copyinput, &s.x, &s.y, &s.w, &s.h, &s.angle, &s.skip, &used) != 7 ||
-        quote + (std::size_t)used != title.size())
-        return std::nullopt;
-    return s;
+    return qmtest::ParseStatusFrom(title, winAt + 4);
 }
 
 MirrorRun::MirrorRun(const Desk &desk, const std::vector<std::string> &args, const Env &extra,
@@ -271,90 +248,6 @@ std::optional<Rect> MirrorAround(const Picture &shot, int width, int height, std
                     height};
     }
     return std::nullopt;
-}
-
-namespace {
-
-struct Fit {
-    double c, s, minX, minY, scaleX, scaleY;
-};
-
-Fit FitFor(double angle, Rect mirror)
-{
-    Fit f{};
-    const double a = angle * kPi / 180;
-    f.c = std::cos(a);
-    f.s = std::sin(a);
-    double maxX = -1e9, maxY = -1e9;
-    f.minX = f.minY = 1e9;
-    for (double ux : {-0.5, 0.5})
-        for (double uy : {-0.5, 0.5}) {
-            const double x = ux * f.c - uy * f.s, y = uy * f.c + ux * f.s;
-            f.minX = std::min(f.minX, x), maxX = std::max(maxX, x);
-            f.minY = std::min(f.minY, y), maxY = std::max(maxY, y);
-        }
-    f.scaleX = mirror.w / (maxX - f.minX);
-    f.scaleY = mirror.h / (maxY - f.minY);
-    return f;
-}
-
-uint32_t Bilinear(const Picture &from, double sx, double sy)
-{
-    const double u = sx - 0.5, v = sy - 0.5;
-    const int x0 = (int)std::floor(u), y0 = (int)std::floor(v);
-    const double fx = u - x0, fy = v - y0;
-    auto at = [&](int x, int y) {
-        return from.At(std::clamp(x, 0, from.width - 1), std::clamp(y, 0, from.height - 1));
-    };
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        auto ch = [&](int x, int y) { return (double)((at(x, y) >> shift) & 0xFF); };
-        const double value = (ch(x0, y0) * (1 - fx) + ch(x0 + 1, y0) * fx) * (1 - fy) +
-                             (ch(x0, y0 + 1) * (1 - fx) + ch(x0 + 1, y0 + 1) * fx) * fy;
-        out |= (uint32_t)std::lround(value) << shift;
-    }
-    return out;
-}
-
-}  // namespace
-
-void MirrorToSource(double angle, int sourceW, int sourceH, Rect mirror, double mx, double my,
-                    double *sx, double *sy)
-{
-    const Fit f = FitFor(angle, mirror);
-    const double x = mx / f.scaleX + f.minX, y = my / f.scaleY + f.minY;
-    const double ux = x * f.c + y * f.s, uy = y * f.c - x * f.s;
-    *sx = (ux + 0.5) * sourceW;
-    *sy = (uy + 0.5) * sourceH;
-}
-
-TurnedCheck CheckTurned(const Picture &shot, const Picture &source, Rect mirror, double angle,
-                        int tolerance)
-{
-    TurnedCheck check;
-    const double margin = 2;
-    for (int j = 0; j < mirror.h; j++)
-        for (int i = 0; i < mirror.w; i++) {
-            double sx, sy;
-            MirrorToSource(angle, source.width, source.height, mirror, i + 0.5, j + 0.5, &sx, &sy);
-            const bool inside = sx >= margin && sy >= margin && sx <= source.width - margin &&
-                                sy <= source.height - margin;
-            const bool outside = sx < -margin || sy < -margin || sx > source.width + margin ||
-                                 sy > source.height + margin;
-            if (!inside && !outside) continue;
-            const uint32_t got = shot.At(mirror.x + i, mirror.y + j);
-            const uint32_t want = inside ? Bilinear(source, sx, sy) : 0;
-            (inside ? check.shown : check.cleared)++;
-            if (qmtest::ChannelDistance(got, want) <= tolerance) continue;
-            if (check.wrong++ == 0) {
-                char text[160];
-                std::snprintf(text, sizeof text,
-                              "mirror (%d,%d) shows %06x, want %06x (%s, source %.1f,%.1f)", i, j,
-                              got, want, inside ? "source" : "cleared", sx, sy);
-                check.firstWrong = text;
-            }
-        }
-    return check;
 }
 
 std::string Keep(const std::optional<Picture> &shot, const std::string &what)

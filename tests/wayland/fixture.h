@@ -1,7 +1,7 @@
 // What the GNOME tests share: one desktop for a test suite, the
 // skip-or-fail rule where GNOME Shell cannot start, the clients, one run of
-// quadmirror-wayland with the titles it sets, and the look of a turned
-// picture on the monitor.
+// quadmirror-wayland with the titles it sets, and the marks that find a
+// picture on the monitor (its turned look: turned.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,14 +14,17 @@
 
 #include "desk.h"
 #include "eventually.h"
+#include "status_line.h"
+#include "turned.h"
 
 namespace qmwl {
 
-bool InCi();
-
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using qmtest::CheckTurned;
+using qmtest::InCi;
+using qmtest::MirrorToSource;
+using qmtest::Rect;
+using qmtest::Status;
+using qmtest::TurnedCheck;
 
 // One GNOME desktop for all the tests of a suite (ctest runs each test in
 // a process of its own, so there it is one a test).  A test leaves the
@@ -56,16 +59,7 @@ std::optional<Client> ShowPattern(const Desk &desk, const std::string &title, in
                                   int height, std::optional<uint32_t> plain = std::nullopt,
                                   bool maximized = false, std::string *why = nullptr);
 
-// The status line "<program> Win<n>:'<name>'<copyinput> at <x> <y> (<w> X
-// <h>) R:<angle>° Skip:1/<skip>".
-struct Status {
-    long win = 0;
-    std::string name;
-    long copyinput = 0;
-    long x = 0, y = 0, w = 0, h = 0;
-    long angle = 0;
-    long skip = 0;
-};
+// The status line, read back from the title's UTF-8.
 std::optional<Status> ParseStatus(const std::string &utf8);
 
 // One run of quadmirror-wayland with its output collected.  The titles
@@ -96,22 +90,6 @@ std::vector<Rect> Marks(const Picture &shot);
 // within the area given (where the source itself shows).
 std::optional<Rect> MirrorAround(const Picture &shot, int width, int height,
                                  std::optional<Rect> notIn = std::nullopt);
-
-// Compares a mirror's inner area on the monitor with the source picture
-// turned by angle (clockwise) and stretched to fit: pixels that show the
-// source must match it within tolerance, those outside the turned source
-// must be black.  Pixels within two source pixels of the source's edge
-// are left out.
-struct TurnedCheck {
-    long shown = 0, cleared = 0;
-    long wrong = 0;
-    std::string firstWrong;
-};
-TurnedCheck CheckTurned(const Picture &shot, const Picture &source, Rect mirror, double angle,
-                        int tolerance);
-// Where a point of the mirror's inner area lands in the source.
-void MirrorToSource(double angle, int sourceW, int sourceH, Rect mirror, double mx, double my,
-                    double *sx, double *sy);
 
 // Writes a picture of the monitor for a failing test's message, in the
 // current folder (the build folder under ctest): its name.

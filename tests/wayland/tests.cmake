@@ -2,8 +2,9 @@
 # tests/wayland/desk (as uid 65534, so they need root), GTK 3 clients and
 # quadmirror-wayland, and checks the monitor's pixels and the program's lines.
 set(QMWT_DIR ${CMAKE_SOURCE_DIR}/tests/wayland)
-# The X test kit's child processes and pictures, built here too where the
-# X11 platform (and with it qmxtestkit) is not.
+# The X test kit's child processes, built here too where the X11 platform
+# (and with it qmxtestkit) is not; its pictures, status line and turned
+# look are compiled in below.
 if(TARGET qmxtestkit)
   set(QMWT_KIT qmxtestkit)
 else()
@@ -18,7 +19,9 @@ add_executable(qmwaylandtests
   ${QMWT_DIR}/desk_test.cpp
   ${QMWT_DIR}/fixture.cpp
   ${QMWT_DIR}/mirror_test.cpp
-  ${CMAKE_SOURCE_DIR}/tests/x11/picture.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/x11/picture.cpp
+  ${CMAKE_SOURCE_DIR}/tests/x11/status_line.cpp
+  ${CMAKE_SOURCE_DIR}/tests/x11/turned.cpp)
 target_include_directories(qmwaylandtests PRIVATE ${QMWT_DIR} ${CMAKE_SOURCE_DIR}/tests/x11)
 target_link_libraries(qmwaylandtests PRIVATE ${QMWT_KIT} GTest::gtest GTest::gtest_main PNG::PNG
   Threads::Threads)

@@ -29,12 +29,12 @@ void ExpectPictureAt0And45(const XTools &x, MirrorRun &run,
         }
         const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
             const std::optional<Rect> m = run.Inner();
-            return m && CheckTurnedFrom(p, pattern, *m, (double)angle, 16).wrong == 0;
+            return m && CheckTurned(p, pattern, *m, (double)angle, 16).wrong == 0;
         });
         const std::optional<Rect> mirror = run.Inner();
         ASSERT_TRUE(shot && mirror);
         ASSERT_NO_FATAL_FAILURE(premise(*mirror));
-        const TurnedCheck check = CheckTurnedFrom(*shot, pattern, *mirror, (double)angle, 16);
+        const TurnedCheck check = CheckTurned(*shot, pattern, *mirror, (double)angle, 16);
         EXPECT_EQ(check.wrong, 0) << check.firstWrong;
         EXPECT_GT(check.shown, kPictureSide * kPictureSide / 3);
     }
@@ -252,12 +252,12 @@ TEST_F(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
     ASSERT_TRUE(x.Click(source->x + 30, source->y + 30, 3));
     const Picture pattern = TestPattern(kPictureSide, kPictureSide);
     const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
-        return CheckTurnedFrom(p, pattern, *source, 0, 16).wrong > 400;
+        return CheckTurned(p, pattern, *source, 0, 16).wrong > 400;
     });
     ASSERT_TRUE(shot);
     // The menu is on the screen: part of the source no longer shows the
     // picture.
-    const TurnedCheck onScreen = CheckTurnedFrom(*shot, pattern, *source, 0, 16);
+    const TurnedCheck onScreen = CheckTurned(*shot, pattern, *source, 0, 16);
     ASSERT_GT(onScreen.wrong, 400) << "no menu opened over the picture";
     ExpectCopyOfScreen(x, run, picture_, "with the menu open");
 }

@@ -91,7 +91,7 @@ TEST_P(CoresTest, NoMoreThreadsThanCores)
         const std::optional<Picture> screen = x.Screenshot();
         const std::optional<Rect> mirror = run.Inner();
         if (!screen || !mirror) return false;
-        check = CheckTurnedFrom(*screen, pattern, *mirror, 45, 16);
+        check = CheckTurned(*screen, pattern, *mirror, 45, 16);
         return check.wrong == 0 && check.shown > 640 * 480 / 4;
     });
     EXPECT_TRUE(shown) << check.wrong << " wrong, " << check.shown

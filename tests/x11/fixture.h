@@ -1,6 +1,6 @@
 // What the X tests share: the skip-or-fail rule for a machine without X,
-// one quadmirror run on a session, the status line it shows as the mirror
-// window's title, and the expected look of a turned picture.
+// one quadmirror run on a session and the status line it shows as the
+// mirror window's title (the look of a turned picture: turned.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,12 +13,12 @@
 
 #include "picture.h"
 #include "process.h"
+#include "status_line.h"
+#include "turned.h"
 #include "xsession.h"
 #include "xtools.h"
 
 namespace qmtest {
-
-bool InCi();
 
 // In a TEST or SetUp: skips without the X tools, but fails under CI.
 #define QM_REQUIRE_X_TOOLS()                                                                       \
@@ -32,16 +32,7 @@ bool InCi();
         }                                                                                          \
     } while (0)
 
-// The status line "<program> Win<n>:'<name>'<copyinput> at <x> <y> (<w> X <h>)
-// R:<angle>° Skip:1/<skip>", read back from ISO-8859-1 bytes.
-struct Status {
-    long win = 0;
-    std::string name;
-    long copyinput = 0;
-    long x = 0, y = 0, w = 0, h = 0;
-    long angle = 0;
-    long skip = 0;
-};
+// The status line, read back from the title's ISO-8859-1 bytes.
 std::optional<Status> ParseStatus(const std::string &latin1);
 
 // A PNG of the test pattern shown by feh (one a session) at (x, y) under
@@ -102,31 +93,10 @@ private:
     WindowId window_ = 0;
 };
 
-// Compares a mirror's inner area on a screenshot with the source area
-// turned by angle (clockwise, as the program turns) and stretched to fit:
-// pixels that show the source must match it within tolerance, pixels
-// outside the turned source must be cleared to black.  Pixels within two
-// source pixels of the source's edge are left out.
-struct TurnedCheck {
-    long shown = 0, cleared = 0;  // pixels checked of each kind
-    long wrong = 0;
-    std::string firstWrong;
-};
-TurnedCheck CheckTurned(const Picture &shot, Rect source, Rect mirror, double angle, int tolerance);
-// The same against a picture known beforehand (what the source window
-// shows, whatever lies over it on the screen).
-TurnedCheck CheckTurnedFrom(const Picture &shot, const Picture &source, Rect mirror, double angle,
-                            int tolerance);
-
 // Screenshots until ready() holds for one or the deadline passes: the
 // last one taken, for the caller's checks to say what is wrong with it.
 std::optional<Picture> ScreenshotWhen(const XTools &x,
                                       const std::function<bool(const Picture &)> &ready,
                                       Seconds deadline = Seconds(15));
-
-// Where a point of the mirror's inner area lands in the source's client
-// area under the inverse of that fit.
-void MirrorToSource(double angle, Rect source, Rect mirror, double mx, double my, double *sx,
-                    double *sy);
 
 }  // namespace qmtest

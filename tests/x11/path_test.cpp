@@ -153,7 +153,7 @@ TEST_P(MeasuredFramesTest, ShowTheRightPicture)
         // A frame drawn meanwhile: whose it was is not known.
         if (!screen || !mirror || !after || after->frames != before->frames) return false;
         shot = before->frames;
-        const TurnedCheck check = CheckTurnedFrom(*screen, pattern, *mirror, angle, 16);
+        const TurnedCheck check = CheckTurned(*screen, pattern, *mirror, angle, 16);
         EXPECT_EQ(check.wrong, 0) << "frame " << shot << " by " << before->path << ": "
                                   << check.firstWrong;
         EXPECT_GT(check.shown, kPathSide * kPathSide / 3);

@@ -10,6 +10,12 @@
 
 namespace qmtest {
 
+// A rectangle on a picture or the screen: a window's client area, or where
+// a mirror or a source shows.
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, row-major

@@ -15,6 +15,12 @@ extern char **environ;
 
 namespace qmtest {
 
+bool InCi()
+{
+    const char *ci = std::getenv("CI");
+    return ci && std::strcmp(ci, "true") == 0;
+}
+
 namespace {
 
 std::vector<std::string> MergedEnvironment(const Env &env)

@@ -17,6 +17,10 @@ namespace qmtest {
 
 using Seconds = std::chrono::duration<double>;
 
+// Under CI (CI=true) a test that lacks what it needs fails instead of
+// skipping.
+bool InCi();
+
 struct Env {
     // Added to (or replacing in) the test's own environment.
     std::vector<std::pair<std::string, std::string>> set;

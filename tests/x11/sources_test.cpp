@@ -42,11 +42,11 @@ void ExpectMirrorShows(const XTools &x, const MirrorRun &run, const Picture &pic
 {
     const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
         const std::optional<Rect> m = run.Inner();
-        return m && CheckTurnedFrom(p, picture, *m, (double)angle, 16).wrong == 0;
+        return m && CheckTurned(p, picture, *m, (double)angle, 16).wrong == 0;
     });
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(shot && mirror);
-    const TurnedCheck check = CheckTurnedFrom(*shot, picture, *mirror, (double)angle, 16);
+    const TurnedCheck check = CheckTurned(*shot, picture, *mirror, (double)angle, 16);
     EXPECT_EQ(check.wrong, 0) << check.firstWrong;
     EXPECT_GT(check.shown, picture.width * picture.height / 3);
 }
@@ -67,13 +67,13 @@ void ExpectCoveredOnScreen(const XTools &x, WindowId source, const Picture &pict
     const std::optional<Rect> where = x.Geometry(source);
     ASSERT_TRUE(where);
     const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
-        return CheckTurnedFrom(p, picture, *where, 0, 16).wrong >
+        return CheckTurned(p, picture, *where, 0, 16).wrong >
                picture.width * picture.height / 8;
     });
     ASSERT_TRUE(shot);
     ASSERT_EQ(where->w, picture.width);
     ASSERT_EQ(where->h, picture.height);
-    const TurnedCheck onScreen = CheckTurnedFrom(*shot, picture, *where, 0, 16);
+    const TurnedCheck onScreen = CheckTurned(*shot, picture, *where, 0, 16);
     ASSERT_GT(onScreen.wrong, picture.width * picture.height / 8)
         << "the source is not covered on the screen";
 }
@@ -137,11 +137,11 @@ TEST_P(ResizedSourceTest, ASourceResizedWhileMirroredNeverFailsAFrame)
     ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.w == kSide && s.h == kSide; }));
     const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
         const std::optional<Rect> m = run.Inner();
-        return m && CheckTurnedFrom(p, pattern, *m, (double)c.angle, 16).wrong == 0;
+        return m && CheckTurned(p, pattern, *m, (double)c.angle, 16).wrong == 0;
     });
     const std::optional<Rect> mirror = run.Inner();
     ASSERT_TRUE(shot && mirror);
-    const TurnedCheck check = CheckTurnedFrom(*shot, pattern, *mirror, (double)c.angle, 16);
+    const TurnedCheck check = CheckTurned(*shot, pattern, *mirror, (double)c.angle, 16);
     EXPECT_EQ(check.wrong, 0) << check.firstWrong;
     EXPECT_GT(check.shown, kSide * kSide / 3);
     EXPECT_TRUE(run.Process().Running());

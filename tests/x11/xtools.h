@@ -14,10 +14,6 @@ namespace qmtest {
 
 using WindowId = unsigned long;
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;  // a window's client area, root pixels
-};
-
 class XTools {
 public:
     explicit XTools(const XSession &session) : env_(session.ClientEnv()) {}

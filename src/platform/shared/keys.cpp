@@ -1,6 +1,7 @@
 #include "platform/shared/keys.h"
 
 #include "platform/input.h"
+#include "platform/shared/held.h"
 
 namespace shared {
 
@@ -111,6 +112,20 @@ std::optional<Translated> FromButton(unsigned button, bool press)
     case 7: return Translated{IDCMP_MOUSEBUTTONS, WHEELRIGHT};
     }
     return std::nullopt;
+}
+
+uint16 QualifierOf(unsigned held)
+{
+    uint16 q = 0;
+    if (held & kShift) q |= IEQUALIFIER_LSHIFT;
+    if (held & kLock) q |= IEQUALIFIER_CAPSLOCK;
+    if (held & kControl) q |= IEQUALIFIER_CONTROL;
+    if (held & kAlt) q |= IEQUALIFIER_LALT;
+    if (held & kSuper) q |= IEQUALIFIER_LCOMMAND;
+    if (held & kButton1) q |= IEQUALIFIER_LEFTBUTTON;
+    if (held & kButton2) q |= IEQUALIFIER_MIDBUTTON;
+    if (held & kButton3) q |= IEQUALIFIER_RBUTTON;
+    return q;
 }
 
 std::optional<uint32_t> KeysymOfRaw(uint16 code)

@@ -23,6 +23,9 @@ std::optional<Translated> FromKey(uint32_t keysym, int latin1, bool press);
 // Buttons 1 (left) to 3 (right), and the wheel's notches (presses only).
 std::optional<Translated> FromButton(unsigned button, bool press);
 
+// The qualifiers of what is held (Held bits): the left one of each pair.
+uint16 QualifierOf(unsigned held);
+
 // The keysym a RAWKEY code is sent back as.
 std::optional<uint32_t> KeysymOfRaw(uint16 code);
 

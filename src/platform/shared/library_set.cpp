@@ -38,14 +38,17 @@ LibrarySet::~LibrarySet()
     for (Owned &o : interfaces_) o.destroy(o.iface);
 }
 
-LibrarySet::Found LibrarySet::Find(CONST_STRPTR name)
+struct Library *LibrarySet::Open(CONST_STRPTR name, uint32 version, bool display)
 {
+    if (!name) return nullptr;
     struct Library *all[] = {&exec, &dos, &graphics, &intuition.LibNode, &utility, &gadtools, &p96};
     for (struct Library *lib : all) {
         if (std::strcmp(lib->lib_Name, name) != 0) continue;
-        return {lib, lib == &graphics || lib == &intuition.LibNode || lib == &p96};
+        if (version > lib->lib_Version) return nullptr;
+        const bool needsDisplay = lib == &graphics || lib == &intuition.LibNode || lib == &p96;
+        return needsDisplay && !display ? nullptr : lib;
     }
-    return {};
+    return nullptr;
 }
 
 template <typename T>

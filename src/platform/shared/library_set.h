@@ -18,12 +18,10 @@ struct LibrarySet {
     LibrarySet(const LibrarySet &) = delete;
     LibrarySet &operator=(const LibrarySet &) = delete;
 
-    struct Found {
-        struct Library *library = nullptr;
-        bool needsDisplay = false;  // graphics, intuition and Picasso96
-    };
-    // OpenLibrary's lookup by name; no library for an unknown name.
-    Found Find(CONST_STRPTR name);
+    // OpenLibrary's lookup: the library of that name, when its version is
+    // the one asked for or later; none otherwise, nor graphics, intuition
+    // and Picasso96 without a display for them to stand for.
+    struct Library *Open(CONST_STRPTR name, uint32 version, bool display);
     // GetInterface: the "main" interface of one of the set's libraries,
     // version 1 at most; none otherwise.
     struct Interface *MakeInterface(struct Library *library, CONST_STRPTR name, uint32 version);

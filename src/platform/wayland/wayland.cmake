@@ -52,20 +52,14 @@ add_library(qmwaylandplatform STATIC
   ${QMW_DIR}/windows/canvas.cpp
   ${QMW_DIR}/windows/layout.cpp
   ${QMW_DIR}/windows/mirror.cpp
-  ${QMW_DIR}/windows/shm_buffers.cpp
-  # Neutral pieces of the X11 platform's start-up, which see no Xlib: the
-  # close signals, the deadline on ending, standard output in the locale.
-  ${CMAKE_SOURCE_DIR}/src/platform/x11/library/end_watch.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/x11/library/locale_stdout.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/x11/library/signals.cpp)
+  ${QMW_DIR}/windows/shm_buffers.cpp)
 target_include_directories(qmwaylandplatform PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(qmwaylandplatform PUBLIC qmraster qmshared qmwportal qmwprotocols
+target_link_libraries(qmwaylandplatform PUBLIC qmraster qmdisplay qmwportal qmwprotocols
   PkgConfig::QMWL_wayland_client PkgConfig::QMWL_xkbcommon PkgConfig::QMWL_libdecor_0
   Threads::Threads)
 
 add_executable(quadmirror-wayland ${CMAKE_SOURCE_DIR}/tools/quadmirror-wayland/main.cpp)
-target_link_libraries(quadmirror-wayland PRIVATE qmcore qmwaylandplatform)
-target_compile_definitions(quadmirror-wayland PRIVATE QM_VERSION="${PROJECT_VERSION}")
+target_link_libraries(quadmirror-wayland PRIVATE qmcore qmfront qmwaylandplatform)
 
 # quadmirror starts quadmirror-wayland in a Wayland session only where the
 # build makes one.

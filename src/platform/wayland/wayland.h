@@ -4,18 +4,15 @@
 // object lives.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
-#include "platform/libraries.h"
-#include "platform/x11/library/end_watch.h"
-#include "platform/x11/library/locale_stdout.h"
+#include "platform/shared/session_base.h"
 
 namespace qmw {
 
 struct Platform;
 
-class Session {
+class Session : public shared::SessionBase {
 public:
     // Without a compositor only exec and dos work (the program then fails
     // to open its libraries); without a source (no portal, the dialog
@@ -27,19 +24,11 @@ public:
     explicit Session(bool forwardAtStart = false);
     // With QUADMIRROR_STATS=1 prints the frame count and rate to stderr.
     ~Session();
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
 
-    struct Library *SysBase();
-    struct ExecIFace *StartupExec();
-    struct DOSIFace *StartupDos();
     // Whether the program got as far as opening its window.
     bool WindowOpened() const;
 
 private:
-    qmx::LocaleStdout out_;  // first in, last out: every line goes through it
-    std::atomic<int> exitStatus_{0};
-    std::unique_ptr<qmx::EndWatch> watch_;
     std::unique_ptr<Platform> platform_;
 };
 

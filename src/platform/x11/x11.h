@@ -3,36 +3,25 @@
 // the object lives.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
-#include "platform/libraries.h"
-#include "platform/x11/library/end_watch.h"
-#include "platform/x11/library/locale_stdout.h"
+#include "platform/shared/session_base.h"
 
 namespace qmx {
 
 struct Platform;
 
-class Session {
+class Session : public shared::SessionBase {
 public:
     Session();
     // With QUADMIRROR_STATS=1 prints the frame count and rate to stderr.
     ~Session();
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
 
-    struct Library *SysBase();
-    struct ExecIFace *StartupExec();
-    struct DOSIFace *StartupDos();
     // Whether the program got as far as opening its window: every start-up
     // failure, a display that cannot be opened first of all, stops before.
     bool WindowOpened() const;
 
 private:
-    LocaleStdout out_;  // first in, last out: every line goes through it
-    std::atomic<int> exitStatus_{0};  // should the ending's deadline pass
-    std::unique_ptr<EndWatch> watch_;  // outlives the platform's ending
     std::unique_ptr<Platform> platform_;
 };
 

@@ -17,20 +17,6 @@ unsigned ButtonOfEvdev(uint32_t code)
     return 0;
 }
 
-uint16 QualifierOf(unsigned state)
-{
-    uint16 q = 0;
-    if (state & kShift) q |= IEQUALIFIER_LSHIFT;
-    if (state & kLock) q |= IEQUALIFIER_CAPSLOCK;
-    if (state & kControl) q |= IEQUALIFIER_CONTROL;
-    if (state & kAlt) q |= IEQUALIFIER_LALT;
-    if (state & kSuper) q |= IEQUALIFIER_LCOMMAND;
-    if (state & kButton1) q |= IEQUALIFIER_LEFTBUTTON;
-    if (state & kButton2) q |= IEQUALIFIER_MIDBUTTON;
-    if (state & kButton3) q |= IEQUALIFIER_RBUTTON;
-    return q;
-}
-
 int ToActions(const IntuiMessage &m, Action out[4])
 {
     using Kind = Action::Kind;

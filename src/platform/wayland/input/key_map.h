@@ -8,30 +8,23 @@
 #include <optional>
 
 #include "platform/intuition.h"
+#include "platform/shared/held.h"
 #include "platform/shared/keys.h"
 
 namespace qmw {
 
-// FromKey and FromButton: shared with X11 (xkb keysyms are X keysyms).
+// FromKey, FromButton and QualifierOf: shared with X11 (xkb keysyms are X
+// keysyms).
 using shared::FromButton;
 using shared::FromKey;
+using shared::QualifierOf;
 using shared::Translated;
 
-// What is held when an event happens, as the seat keeps it.
-enum : unsigned {
-    kShift = 1u << 0,
-    kLock = 1u << 1,
-    kControl = 1u << 2,
-    kAlt = 1u << 3,
-    kSuper = 1u << 4,
-    kButton1 = 1u << 8,  // left
-    kButton2 = 1u << 9,  // middle
-    kButton3 = 1u << 10, // right
-};
+// What is held when an event happens, as the seat keeps it: in X's bits.
+using namespace shared::held;
 
 // An evdev button code (BTN_LEFT ...) as 1 to 3; 0 for any other.
 unsigned ButtonOfEvdev(uint32_t code);
-uint16 QualifierOf(unsigned state);
 
 // One call on the casting's input.
 struct Action {

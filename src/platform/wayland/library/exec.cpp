@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/shared/signals.h"
 #include "platform/wayland/input/key_map.h"
 #include "platform/wayland/library/platform.h"
-#include "platform/x11/library/signals.h"
 
 using qmw::g_platform;
 
@@ -22,7 +22,7 @@ bool Platform::StartForwardingOnce()
     // input waits in the backlog; a close request or signal ends the wait.
     auto stop = [this] {
         if (display && !connectionLost && !display->Dispatch()) connectionLost = true;
-        return qmx::CloseSignalled() || closePending || connectionLost;
+        return shared::CloseSignalled() || closePending || connectionLost;
     };
     if (casting->StartForwarding(&why, stop)) return true;
     std::fprintf(stderr, "quadmirror: forwarding is not available: %s\n",
@@ -74,16 +74,22 @@ void Platform::Forward(WindowRecord &target, const IntuiMessage &m)
 
 }  // namespace qmw
 
+namespace {
+
+void ForwardThroughPortal(void *window, const struct IntuiMessage &m)
+{
+    g_platform->Forward(*static_cast<qmw::WindowRecord *>(window), m);
+}
+
+}  // namespace
+
 struct Library *ExecIFace::OpenLibrary(CONST_STRPTR name, uint32 version)
 {
     qmw::Platform &p = *g_platform;
-    if (!name) return nullptr;
-    const shared::LibrarySet::Found k = p.Find(name);
-    if (!k.library || version > k.library->lib_Version) return nullptr;
-    if (k.needsDisplay && !p.display) return nullptr;
+    struct Library *library = p.Open(name, version, p.display != nullptr);
     // The windows as they are now.
-    if (k.library == &p.intuition.LibNode) p.Pump();
-    return k.library;
+    if (library == &p.intuition.LibNode) p.Pump();
+    return library;
 }
 
 void ExecIFace::CloseLibrary(struct Library *) {}
@@ -99,31 +105,14 @@ void ExecIFace::DropInterface(struct Interface *iface)
     g_platform->DropInterface(iface);
 }
 
-struct Message *ExecIFace::GetMsg(struct MsgPort *port)
-{
-    if (!port || port->kind != MsgPort::Kind::Queue) return nullptr;
-    return port->queue.Pop();
-}
+struct Message *ExecIFace::GetMsg(struct MsgPort *port) { return shared::GetMsg(port); }
 
 void ExecIFace::ReplyMsg(struct Message *message)
 {
-    if (!message) return;
-    if (message->mn_ReplyPort)
-        PutMsg(message->mn_ReplyPort, message);
-    else
-        g_platform->pool.Release(message);
+    shared::ReplyMsg(message, g_platform->pool, ForwardThroughPortal);
 }
 
 void ExecIFace::PutMsg(struct MsgPort *port, struct Message *message)
 {
-    if (!port || !message) return;
-    if (port->kind == MsgPort::Kind::Queue) {
-        port->queue.Push(message);
-        return;
-    }
-    // Input goes on through the portal; the window "replies" at once,
-    // which returns a message of the pool to it.
-    if (g_platform->pool.Owns(message))
-        g_platform->Forward(*port->window, *reinterpret_cast<const struct IntuiMessage *>(message));
-    if (message->mn_ReplyPort != port) ReplyMsg(message);
+    shared::PutMsg(port, message, g_platform->pool, ForwardThroughPortal);
 }

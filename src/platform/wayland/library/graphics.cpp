@@ -4,44 +4,21 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/shared/rect.h"
-#include "platform/shared/tags.h"
+#include "platform/shared/graphics_calls.h"
 #include "platform/wayland/library/platform.h"
 
 using qmw::g_platform;
 
 namespace {
 
-// CompositeTags' results, as on X11.
-enum : uint32 {
-    kDrawn = 0,
-    kUnsupportedOperator = 1,
-    kBadArguments = 2,
-    kNotOurWindow = 3,
-    kNoDisplay = 5,
-};
-
-constexpr uint32 kMostTriangles = 1u << 16;
-
-using Span = shared::Rect64;
+using shared::kDrawn;
+using shared::kNoDisplay;
+using shared::kNotOurWindow;
 
 qmw::WindowRecord *OpenOwn(const struct RastPort *rp)
 {
     auto *r = rp ? static_cast<qmw::WindowRecord *>(rp->Platform) : nullptr;
     return r && r->own && !r->closed ? r : nullptr;
-}
-
-void Origin(const qmw::WindowRecord &r, int64_t *x, int64_t *y)
-{
-    const bool inner = r.own && r.gimmeZeroZero;
-    *x = inner ? 0 : -(int64_t)r.window.BorderLeft;
-    *y = inner ? 0 : -(int64_t)r.window.BorderTop;
-}
-
-qmw::Box Inner(const struct Window &w)
-{
-    return {w.LeftEdge + w.BorderLeft, w.TopEdge + w.BorderTop,
-            w.Width - w.BorderLeft - w.BorderRight, w.Height - w.BorderTop - w.BorderBottom};
 }
 
 // The screen rectangle the triangles sample: their texture positions'
@@ -65,31 +42,20 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
 {
     qmw::Platform &p = *g_platform;
     if (!p.display) return kNoDisplay;
-    if (op != COMPOSITE_Src) return kUnsupportedOperator;
-
-    const shared::CompositeTags t = shared::ReadCompositeTags(tags);
-    const void *array = t.vertexArray.value_or(nullptr);
-    const uint32 triangles = t.numTriangles.value_or(0), flags = t.flags.value_or(0);
-    if (!source || !destination || !array || t.vertexFormat != COMPVF_STW0_Present ||
-        triangles > kMostTriangles)
-        return kBadArguments;
+    shared::CompositeCall call;
+    if (const uint32 refused = shared::ReadComposite(op, source, destination, tags, &call))
+        return refused;
     qmw::WindowRecord *w = destination->window;
     if (!w || !w->own || w->closed) return kNotOurWindow;
 
     // Only the window's inner area is drawn into, whatever the rectangle.
-    const qmw::Box inner = Inner(w->window);
-    const Span area{inner.x, inner.y, (int64_t)inner.x + inner.w, (int64_t)inner.y + inner.h};
-    Span dest = area;
-    if (t.destX) dest.x0 = shared::Signed(*t.destX);
-    if (t.destY) dest.y0 = shared::Signed(*t.destY);
-    if (t.destWidth) dest.x1 = dest.x0 + shared::Signed(*t.destWidth);
-    if (t.destHeight) dest.y1 = dest.y0 + shared::Signed(*t.destHeight);
-    const Span clip = shared::Intersect(dest, area);
-    if (triangles == 0 || Empty(clip)) return kDrawn;
+    const qmw::Box inner = w->Inner();
+    const shared::Rect clip = shared::Clip(call, inner);
+    if (call.count == 0 || Empty(clip)) return kDrawn;
 
-    const std::size_t count = (std::size_t)triangles * 3;
+    const std::size_t count = call.count;
     p.vertices.resize(count);
-    std::memcpy(p.vertices.data(), array, count * sizeof(raster::TexVertex));
+    std::memcpy(p.vertices.data(), call.vertices, count * sizeof(raster::TexVertex));
     for (raster::TexVertex &v : p.vertices) {
         v.x -= (float)inner.x;
         v.y -= (float)inner.y;
@@ -100,9 +66,8 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     qmw::Composite job;
     job.vertices = p.vertices.data();
     job.count = count;
-    job.clip = {(int)(clip.x0 - inner.x), (int)(clip.y0 - inner.y), (int)(clip.x1 - inner.x),
-                (int)(clip.y1 - inner.y)};
-    job.filter = (flags & COMPFLAG_SrcFilter) ? raster::Filter::Bilinear : raster::Filter::Nearest;
+    job.clip = clip;
+    job.filter = call.filter;
     qmw::FrameView view;
     if (index >= 0 && p.casting && p.casting->Latest(index, &view)) {
         job.source = index;
@@ -116,9 +81,7 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     w->canvas.Composite(job);
     if (job.source >= 0) p.sourceShown = true;
 
-    const auto now = std::chrono::steady_clock::now();
-    if (p.stats.frames++ == 0) p.stats.first = now;
-    p.stats.last = now;
+    p.stats.Frame();
     return kDrawn;
 }
 
@@ -130,15 +93,12 @@ int32 GraphicsIFace::WritePixel(struct RastPort *rp, int16 x, int16 y)
     qmw::Platform &p = *g_platform;
     auto *r = rp ? static_cast<qmw::WindowRecord *>(rp->Platform) : nullptr;
     if (!p.display || !r || r->closed) return -1;
-    int64_t ox, oy;
-    Origin(*r, &ox, &oy);
-    const int64_t cx = x + ox, cy = y + oy;
-    const qmw::Box inner = Inner(r->window);
-    if (cx < 0 || cy < 0 || cx >= inner.w || cy >= inner.h) return -1;
+    int cx, cy;
+    if (!shared::PixelAt(*r, x, y, &cx, &cy)) return -1;
     // Another program's window takes no drawing from this one.
     if (!r->own) return 0;
     // Pen 1 of the default palette: black.
-    r->canvas.Point((int)cx, (int)cy, 0x000000);
+    r->canvas.Point(cx, cy, 0x000000);
     return 0;
 }
 
@@ -147,14 +107,10 @@ void P96IFace::p96RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 ma
 {
     qmw::WindowRecord *r = OpenOwn(rp);
     if (!r) return;
-    int64_t ox, oy;
-    Origin(*r, &ox, &oy);
-    const qmw::Box inner = Inner(r->window);
-    const Span fill =
-        Intersect(Span{minX + ox, minY + oy, (int64_t)maxX + 1 + ox, (int64_t)maxY + 1 + oy},
-                  Span{0, 0, inner.w, inner.h});
+    const shared::Rect fill = shared::FillArea(*r, minX, minY, maxX, maxY);
     if (Empty(fill)) return;
+    const qmw::Box inner = r->Inner();
     if (r->canvas.Width() != inner.w || r->canvas.Height() != inner.h)
         r->canvas.Resize(inner.w, inner.h);
-    r->canvas.Fill({(int)fill.x0, (int)fill.y0, (int)fill.x1, (int)fill.y1}, color & 0xFFFFFF);
+    r->canvas.Fill(fill, color & 0xFFFFFF);
 }

@@ -79,51 +79,10 @@ WindowRecord *Platform::OwnOpen() const
     return nullptr;
 }
 
-IntuiMessage *WaitingMove(MsgPort &port)
-{
-    if (!port.queue.tail) return nullptr;
-    auto *im = reinterpret_cast<IntuiMessage *>(port.queue.tail);
-    return im->Class == IDCMP_MOUSEMOVE ? im : nullptr;
-}
-
-void Empty(MsgPort &port, MessagePool &pool)
-{
-    while (Message *m = port.queue.Pop()) {
-        if (m->mn_ReplyPort)
-            m->mn_ReplyPort->queue.Push(m);
-        else
-            pool.Release(m);
-    }
-}
-
 void Post(Platform &p, WindowRecord &w, uint32 cls, uint16 code, uint16 qualifier)
 {
-    if (!(w.idcmp & cls) || w.closed) return;
-    p.stats.posted++;
-    const int16 mx = (int16)(w.pointerX + w.window.BorderLeft);
-    const int16 my = (int16)(w.pointerY + w.window.BorderTop);
-    if (cls == IDCMP_MOUSEMOVE) {
-        if (IntuiMessage *waiting = WaitingMove(w.port)) {
-            waiting->MouseX = mx;
-            waiting->MouseY = my;
-            waiting->Qualifier = qualifier;
-            return;
-        }
-    }
-    MessagePool::Slot *slot = p.pool.Take(nullptr);
-    IntuiMessage *m = slot ? &slot->message : nullptr;
-    if (!m) {
-        p.stats.dropped++;
-        return;
-    }
-    if (cls == IDCMP_CLOSEWINDOW) p.closePosted = true;
-    m->Class = cls;
-    m->Code = code;
-    m->Qualifier = qualifier;
-    m->MouseX = mx;
-    m->MouseY = my;
-    m->IDCMPWindow = &w.window;
-    w.port.queue.Push(&m->ExecMessage);
+    if (shared::Post(p.pool, p.stats, w, cls, code, qualifier) && cls == IDCMP_CLOSEWINDOW)
+        p.closePosted = true;
 }
 
 }  // namespace qmw

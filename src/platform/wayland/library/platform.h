@@ -10,6 +10,7 @@
 
 #include "platform/libraries.h"
 #include "platform/shared/library_set.h"
+#include "platform/shared/stats.h"
 #include "platform/shared/pool.h"
 #include "platform/wayland/connection/display.h"
 #include "platform/wayland/input/echo.h"
@@ -20,18 +21,11 @@
 
 namespace qmw {
 
+using shared::Empty;
 using shared::MessagePool;
+using shared::WaitingMove;
 
-struct Stats {
-    unsigned long frames = 0;   // composites asked for
-    unsigned long dropped = 0;  // input lost to a full pool
-    unsigned long posted = 0;   // messages posted or merged
-    std::chrono::steady_clock::time_point first, last;
-    bool wanted = false;     // QUADMIRROR_STATS=1
-    bool eachFrame = false;  // QUADMIRROR_STATS=frame
-    std::chrono::steady_clock::time_point printed;
-    unsigned long printedFrames = 0;
-};
+using shared::Stats;
 
 // Input that waits inside the platform while every message is out.
 class InputBacklog {
@@ -131,8 +125,5 @@ void PrintStatsNow(Platform &p);
 // Hands an input message to the window's port, or merges a mouse move into
 // one still waiting there.
 void Post(Platform &p, WindowRecord &window, uint32 cls, uint16 code, uint16 qualifier);
-// Every queued message back to the pool (or its reply port).
-void Empty(struct MsgPort &port, MessagePool &pool);
-struct IntuiMessage *WaitingMove(struct MsgPort &port);
 
 }  // namespace qmw

@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "platform/input.h"
+#include "platform/shared/signals.h"
 #include "platform/wayland/input/key_map.h"
 #include "platform/wayland/library/platform.h"
-#include "platform/x11/library/signals.h"
 
 namespace qmw {
 
-using qmx::CloseSignalled;
+using shared::CloseSignalled;
 
 namespace {
 
@@ -158,7 +158,7 @@ void Platform::EndBeforeTheWindow()
     std::fflush(stdout);
     casting.reset();
     if (display) display->Flush();
-    qmx::DieOfCloseSignal();
+    shared::DieOfCloseSignal();
 }
 
 void Platform::WaitForChange()

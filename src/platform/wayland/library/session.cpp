@@ -1,24 +1,14 @@
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "platform/shared/signals.h"
 #include "platform/wayland/library/platform.h"
 #include "platform/wayland/wayland.h"
-#include "platform/x11/library/signals.h"
 
 namespace qmw {
 
-namespace {
-
-constexpr auto kEndingDeadline = std::chrono::seconds(5);
-
-}  // namespace
-
 Session::Session(bool forwardAtStart)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    qmx::CatchCloseSignals();
     std::string why;
     std::unique_ptr<Display> display = Display::Open(&why);
     std::unique_ptr<Casting> casting;
@@ -27,11 +17,11 @@ Session::Session(bool forwardAtStart)
     } else {
         // The desktop's dialog: the windows to mirror.  A close signal ends
         // the wait, and the run.
-        casting = Casting::Start(&why, [] { return qmx::CloseSignalled(); });
-        if (qmx::CloseSignalled()) {
+        casting = Casting::Start(&why, [] { return shared::CloseSignalled(); });
+        if (shared::CloseSignalled()) {
             casting.reset();
             std::fflush(stdout);
-            qmx::DieOfCloseSignal();
+            shared::DieOfCloseSignal();
         }
         if (!casting)
             std::fprintf(stderr, "quadmirror: no window shared: %s\n",
@@ -40,21 +30,17 @@ Session::Session(bool forwardAtStart)
     platform_ = std::make_unique<Platform>(std::move(display), std::move(casting));
     platform_->forwardAtStart = forwardAtStart;
     g_platform = platform_.get();
-    watch_ = std::make_unique<qmx::EndWatch>(kEndingDeadline, exitStatus_);
+    Started(*platform_);
 }
 
 Session::~Session()
 {
     PrintStats(*platform_);
-    exitStatus_ = platform_->windowOpened ? 0 : 1;
-    watch_->Arm();
+    Ending(platform_->windowOpened);
     platform_.reset();
     g_platform = nullptr;
 }
 
-struct Library *Session::SysBase() { return &platform_->exec; }
-struct ExecIFace *Session::StartupExec() { return &platform_->startupExec; }
-struct DOSIFace *Session::StartupDos() { return &platform_->startupDos; }
 bool Session::WindowOpened() const { return platform_->windowOpened; }
 
 }  // namespace qmw

@@ -8,9 +8,7 @@ namespace qmw {
 void PrintStats(const Platform &p)
 {
     if (!p.stats.wanted) return;
-    const double seconds = std::chrono::duration<double>(p.stats.last - p.stats.first).count();
-    const double fps =
-        p.stats.frames > 1 && seconds > 0 ? (double)(p.stats.frames - 1) / seconds : 0;
+    const double seconds = p.stats.Seconds(), fps = p.stats.Fps();
     unsigned long drawn = 0, kept = 0, committed = 0;
     const char *decorations = "none";
     for (const auto &r : p.own) {
@@ -33,17 +31,7 @@ void PrintStats(const Platform &p)
 
 void PrintStatsNow(Platform &p)
 {
-    if (!p.stats.wanted) return;
-    if (p.stats.eachFrame) {
-        if (p.stats.frames == p.stats.printedFrames) return;
-        p.stats.printedFrames = p.stats.frames;
-        PrintStats(p);
-        return;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (now - p.stats.printed < std::chrono::seconds(1)) return;
-    p.stats.printed = now;
-    PrintStats(p);
+    if (p.stats.Due()) PrintStats(p);
 }
 
 }  // namespace qmw

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/shared/held.h"
 #include "platform/shared/rect.h"
 
 namespace qmx {
@@ -19,17 +20,8 @@ struct Edges {
     bool operator==(const Edges &) const = default;
 };
 
-// Modifier and button state of an input event, bit for bit as the X
-// protocol carries it.
-enum State : unsigned {
-    kShift = 1u << 0,
-    kLock = 1u << 1,
-    kControl = 1u << 2,
-    kAlt = 1u << 3,    // Mod1
-    kSuper = 1u << 6,  // Mod4
-    kButton1 = 1u << 8,
-    kButton2 = 1u << 9,
-    kButton3 = 1u << 10,
-};
+// Modifier and button state of an input event: State bits.
+using namespace shared::held;
+using State = shared::Held;
 
 }  // namespace qmx

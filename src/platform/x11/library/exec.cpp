@@ -10,8 +10,10 @@ namespace {
 
 // An input message handed to another program's window becomes the
 // matching X events there.
-void Forward(qmx::Platform &p, qmx::WindowRecord &target, const struct IntuiMessage &m)
+void Forward(void *window, const struct IntuiMessage &m)
 {
+    qmx::Platform &p = *g_platform;
+    const qmx::WindowRecord &target = *static_cast<const qmx::WindowRecord *>(window);
     if (target.closed || !p.conn) return;
     const int x = m.MouseX - target.window.BorderLeft;
     const int y = m.MouseY - target.window.BorderTop;
@@ -27,17 +29,13 @@ void Forward(qmx::Platform &p, qmx::WindowRecord &target, const struct IntuiMess
 struct Library *ExecIFace::OpenLibrary(CONST_STRPTR name, uint32 version)
 {
     qmx::Platform &p = *g_platform;
-    if (!name) return nullptr;
-    const shared::LibrarySet::Found k = p.Find(name);
-    if (!k.library || version > k.library->lib_Version) return nullptr;
-    // The drawing and window libraries stand for the display.
-    if (k.needsDisplay && !(p.conn && p.drawer)) return nullptr;
-    if (k.library == &p.intuition.LibNode) {
+    struct Library *library = p.Open(name, version, p.conn && p.drawer);
+    if (library == &p.intuition.LibNode) {
         // The focus as it is now, whatever the events said so far.
         p.tracker->TurnEnded();
         p.Pump();
     }
-    return k.library;
+    return library;
 }
 
 void ExecIFace::CloseLibrary(struct Library *) {}
@@ -53,53 +51,14 @@ void ExecIFace::DropInterface(struct Interface *iface)
     g_platform->DropInterface(iface);
 }
 
-struct Message *ExecIFace::GetMsg(struct MsgPort *port)
-{
-    if (!port || port->kind != MsgPort::Kind::Queue) return nullptr;
-    return port->queue.Pop();
-}
+struct Message *ExecIFace::GetMsg(struct MsgPort *port) { return shared::GetMsg(port); }
 
 void ExecIFace::ReplyMsg(struct Message *message)
 {
-    if (!message) return;
-    if (message->mn_ReplyPort)
-        PutMsg(message->mn_ReplyPort, message);
-    else
-        g_platform->pool.Release(message);
+    shared::ReplyMsg(message, g_platform->pool, Forward);
 }
 
 void ExecIFace::PutMsg(struct MsgPort *port, struct Message *message)
 {
-    if (!port || !message) return;
-    if (port->kind == MsgPort::Kind::Queue) {
-        port->queue.Push(message);
-        return;
-    }
-    // Only input messages have an X counterpart; the window "replies" at
-    // once, which returns a message of the pool to it.
-    if (g_platform->pool.Owns(message))
-        Forward(*g_platform, *port->window,
-                *reinterpret_cast<const struct IntuiMessage *>(message));
-    if (message->mn_ReplyPort != port) ReplyMsg(message);
+    shared::PutMsg(port, message, g_platform->pool, Forward);
 }
-
-namespace qmx {
-
-IntuiMessage *WaitingMove(MsgPort &port)
-{
-    if (!port.queue.tail) return nullptr;
-    auto *im = reinterpret_cast<IntuiMessage *>(port.queue.tail);
-    return im->Class == IDCMP_MOUSEMOVE ? im : nullptr;
-}
-
-void Empty(MsgPort &port, MessagePool &pool)
-{
-    while (Message *m = port.queue.Pop()) {
-        if (m->mn_ReplyPort)
-            m->mn_ReplyPort->queue.Push(m);
-        else
-            pool.Release(m);
-    }
-}
-
-}  // namespace qmx

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/shared/rect.h"
-#include "platform/shared/tags.h"
+#include "platform/shared/graphics_calls.h"
 #include "platform/x11/library/platform.h"
 #include "platform/x11/input/send.h"
 
@@ -13,33 +12,15 @@ using qmx::g_platform;
 
 namespace {
 
-// CompositeTags' results.
-enum : uint32 {
-    kDrawn = 0,
-    kUnsupportedOperator = 1,  // any op but COMPOSITE_Src
-    kBadArguments = 2,         // no bitmap, no vertices, another vertex format, too many
-    kNotOurWindow = 3,         // the destination is not an open window of this program
-    kDrawingFailed = 4,        // the server refused, or memory ran out
-    kNoDisplay = 5,
-};
-
-constexpr uint32 kMostTriangles = 1u << 16;
-
-using Span = shared::Rect64;
+using shared::kDrawingFailed;
+using shared::kDrawn;
+using shared::kNoDisplay;
+using shared::kNotOurWindow;
 
 qmx::WindowRecord *OpenOwn(const struct RastPort *rp)
 {
     auto *r = rp ? static_cast<qmx::WindowRecord *>(rp->Platform) : nullptr;
     return r && r->own && !r->closed && !r->vanished ? r : nullptr;
-}
-
-// Where a RastPort's (0, 0) lies in the client area: the inner top-left
-// with GimmeZeroZero, the outer one otherwise.
-void Origin(const qmx::WindowRecord &r, int64_t *x, int64_t *y)
-{
-    const bool inner = r.own && r.gimmeZeroZero;
-    *x = inner ? 0 : -(int64_t)r.window.BorderLeft;
-    *y = inner ? 0 : -(int64_t)r.window.BorderTop;
 }
 
 // The rectangle of root pixels the triangles sample, when its edges are
@@ -83,14 +64,9 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
 {
     qmx::Platform &p = *g_platform;
     if (!p.conn || !p.drawer) return kNoDisplay;
-    if (op != COMPOSITE_Src) return kUnsupportedOperator;
-
-    const shared::CompositeTags t = shared::ReadCompositeTags(tags);
-    const void *array = t.vertexArray.value_or(nullptr);
-    const uint32 triangles = t.numTriangles.value_or(0), flags = t.flags.value_or(0);
-    if (!source || !destination || !array || t.vertexFormat != COMPVF_STW0_Present ||
-        triangles > kMostTriangles)
-        return kBadArguments;
+    shared::CompositeCall call;
+    if (const uint32 refused = shared::ReadComposite(op, source, destination, tags, &call))
+        return refused;
     qmx::WindowRecord *w = destination->window;
     if (!w || !w->own || w->closed) return kNotOurWindow;
     // Destroyed by another client: the close request is on its way.
@@ -109,18 +85,12 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
 
     // Only the window's inner area is drawn into, whatever the rectangle.
     const qmx::Box inner = w->Inner();
-    const Span area{inner.x, inner.y, (int64_t)inner.x + inner.w, (int64_t)inner.y + inner.h};
-    Span dest = area;
-    if (t.destX) dest.x0 = shared::Signed(*t.destX);
-    if (t.destY) dest.y0 = shared::Signed(*t.destY);
-    if (t.destWidth) dest.x1 = dest.x0 + shared::Signed(*t.destWidth);
-    if (t.destHeight) dest.y1 = dest.y0 + shared::Signed(*t.destHeight);
-    const Span clip = shared::Intersect(dest, area);
-    if (triangles == 0 || Empty(clip)) return kDrawn;
+    const shared::Rect clip = shared::Clip(call, inner);
+    if (call.count == 0 || Empty(clip)) return kDrawn;
 
-    const std::size_t count = (std::size_t)triangles * 3;
+    const std::size_t count = call.count;
     p.vertices.resize(count);
-    std::memcpy(p.vertices.data(), array, count * sizeof(raster::TexVertex));
+    std::memcpy(p.vertices.data(), call.vertices, count * sizeof(raster::TexVertex));
     qmx::Box read;
     const bool whole = ReadArea(p.vertices, &read) && read.w > 0 && read.h > 0;
     const qmx::SourceView from = p.sources->Read(whole ? SourceFor(p, read) : 0, read);
@@ -137,16 +107,13 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     job.height = inner.h;
     job.vertices = p.vertices.data();
     job.count = count;
-    job.clip = {(int)(clip.x0 - inner.x), (int)(clip.y0 - inner.y), (int)(clip.x1 - inner.x),
-                (int)(clip.y1 - inner.y)};
-    job.filter = (flags & COMPFLAG_SrcFilter) ? raster::Filter::Bilinear : raster::Filter::Nearest;
+    job.clip = clip;
+    job.filter = call.filter;
     const bool drawn = p.drawer->Composite(job);
     const bool refused = p.conn->TakeDrawingRefusal();
     if (!drawn || refused) return refusal();
 
-    const auto now = std::chrono::steady_clock::now();
-    if (p.stats.frames++ == 0) p.stats.first = now;
-    p.stats.last = now;
+    p.stats.Frame();
     return kDrawn;
 }
 
@@ -160,13 +127,10 @@ int32 GraphicsIFace::WritePixel(struct RastPort *rp, int16 x, int16 y)
     qmx::Platform &p = *g_platform;
     auto *r = rp ? static_cast<qmx::WindowRecord *>(rp->Platform) : nullptr;
     if (!p.conn || !r || r->closed || r->vanished) return -1;
-    int64_t ox, oy;
-    Origin(*r, &ox, &oy);
-    const int64_t cx = x + ox, cy = y + oy;
-    const qmx::Box inner = r->Inner();
-    if (cx < 0 || cy < 0 || cx >= inner.w || cy >= inner.h) return -1;
+    int cx, cy;
+    if (!shared::PixelAt(*r, x, y, &cx, &cy)) return -1;
     // Pen 1 of the default palette: black.
-    qmx::DrawPoint(*p.conn, r->xwin, (int)cx, (int)cy, 0x000000);
+    qmx::DrawPoint(*p.conn, r->xwin, cx, cy, 0x000000);
     return 0;
 }
 
@@ -176,13 +140,8 @@ void P96IFace::p96RectFill(struct RastPort *rp, int32 minX, int32 minY, int32 ma
     qmx::Platform &p = *g_platform;
     qmx::WindowRecord *r = OpenOwn(rp);
     if (!r || !p.drawer) return;
-    int64_t ox, oy;
-    Origin(*r, &ox, &oy);
-    const qmx::Box inner = r->Inner();
-    const Span fill =
-        Intersect(Span{minX + ox, minY + oy, (int64_t)maxX + 1 + ox, (int64_t)maxY + 1 + oy},
-                  Span{0, 0, inner.w, inner.h});
+    const shared::Rect fill = shared::FillArea(*r, minX, minY, maxX, maxY);
     if (Empty(fill)) return;
-    p.drawer->Fill(r->xwin, inner.w, inner.h,
-                   {(int)fill.x0, (int)fill.y0, (int)fill.x1, (int)fill.y1}, color & 0xFFFFFF);
+    const qmx::Box inner = r->Inner();
+    p.drawer->Fill(r->xwin, inner.w, inner.h, fill, color & 0xFFFFFF);
 }

@@ -22,20 +22,6 @@ unsigned StateOf(uint16 q)
 
 }  // namespace
 
-uint16 QualifierOf(unsigned state)
-{
-    uint16 q = 0;
-    if (state & kShift) q |= IEQUALIFIER_LSHIFT;
-    if (state & kLock) q |= IEQUALIFIER_CAPSLOCK;
-    if (state & kControl) q |= IEQUALIFIER_CONTROL;
-    if (state & kAlt) q |= IEQUALIFIER_LALT;
-    if (state & kSuper) q |= IEQUALIFIER_LCOMMAND;
-    if (state & kButton1) q |= IEQUALIFIER_LEFTBUTTON;
-    if (state & kButton2) q |= IEQUALIFIER_MIDBUTTON;
-    if (state & kButton3) q |= IEQUALIFIER_RBUTTON;
-    return q;
-}
-
 int ToSynthetic(const IntuiMessage &m, int x, int y, SyntheticInput out[2])
 {
     using Kind = SyntheticInput::Kind;

@@ -11,8 +11,8 @@ namespace qmx {
 
 using shared::FromButton;
 using shared::FromKey;
+using shared::QualifierOf;
 using shared::Translated;
-uint16 QualifierOf(unsigned state);
 
 // The X events a message stands for, at (x, y) of the receiving window's
 // client area: none for a message without an X counterpart, two for a

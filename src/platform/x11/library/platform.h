@@ -12,6 +12,7 @@
 
 #include "platform/libraries.h"
 #include "platform/shared/library_set.h"
+#include "platform/shared/stats.h"
 #include "platform/x11/library/ports.h"
 #include "platform/x11/library/tracker.h"
 #include "platform/x11/pixels/drawer.h"
@@ -23,16 +24,7 @@
 
 namespace qmx {
 
-struct Stats {
-    unsigned long frames = 0;   // composites asked for
-    unsigned long dropped = 0;  // input lost to a full pool
-    unsigned long posted = 0;   // messages posted or merged
-    std::chrono::steady_clock::time_point first, last;
-    bool wanted = false;     // QUADMIRROR_STATS=1: a line each second and at the end
-    bool eachFrame = false;  // QUADMIRROR_STATS=frame: a line after each composite instead
-    std::chrono::steady_clock::time_point printed;
-    unsigned long printedFrames = 0;
-};
+using shared::Stats;
 
 struct Platform : shared::LibrarySet {
     // conn is none without a display; then only exec and dos work.

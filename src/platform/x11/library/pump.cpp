@@ -6,12 +6,15 @@
 #include <thread>
 
 #include "platform/input.h"
+#include "platform/shared/signals.h"
 #include "platform/x11/library/input_map.h"
 #include "platform/x11/library/platform.h"
-#include "platform/x11/library/signals.h"
 #include "platform/x11/windows/click_watch.h"
 
 namespace qmx {
+
+using shared::CloseSignalled;
+using shared::DieOfCloseSignal;
 
 namespace {
 

@@ -1,27 +1,17 @@
-// The platform's own shapes behind the API's records: the message port and
-// the bitmap the API leaves opaque, and what a window record carries.
+// The platform's own shapes behind the API's records: the bitmap the API
+// leaves opaque, and what a window record carries beyond the shared part.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "platform/intuition.h"
-#include "platform/shared/queue.h"
+#include "platform/shared/window_base.h"
 #include "platform/x11/windows/own_window.h"
 
 namespace qmx {
 struct WindowRecord;
 }
-
-struct MsgPort {
-    // A window of the program's own queues its messages for the program; a
-    // port of another program's window hands them on to that window.
-    enum class Kind { Queue, Forward };
-    Kind kind = Kind::Queue;
-    MessageQueue queue;
-    qmx::WindowRecord *window = nullptr;
-};
 
 // What a RastPort draws into: positions are screen pixels.  Reading any
 // bitmap reads the screen; drawing reaches only the inner area of the
@@ -32,36 +22,18 @@ struct BitMap {
 
 namespace qmx {
 
-struct WindowRecord {
-    struct Window window {};
-    struct RastPort rport {};
-    struct MsgPort port;
+struct WindowRecord : shared::WindowBase {
     struct BitMap bitmap;
 
     XWin xwin = 0;
-    bool own = false;
-    bool closed = false;
-    bool vanished = false;  // one of ours that another client destroyed
-    bool dirty = false;     // to be read again from the server
-    bool gimmeZeroZero = false;
-    uint32 idcmp = 0;
-    uint64_t mapped = 0;             // the later mapped, the higher
-    uint64_t turnMade = 0;           // the program's turn it was made in
-    uint64_t turnClosed = 0;         // and closed in
-    std::string name;                // another program's window: its title
-    std::string shownTitle;          // one of ours: the title the server has
-    Edges frame;                     // as last read, before clamping
-    XWin topLevel = 0;               // the root child holding it, as last found
-    int pointerX = 0, pointerY = 0;  // client coordinates
+    bool vanished = false;    // one of ours that another client destroyed
+    bool dirty = false;       // to be read again from the server
+    uint64_t mapped = 0;      // the later mapped, the higher
+    uint64_t turnMade = 0;    // the program's turn it was made in
+    uint64_t turnClosed = 0;  // and closed in
+    Edges frame;              // as last read, before clamping
+    XWin topLevel = 0;        // the root child holding it, as last found
     std::unique_ptr<OwnWindow> ownWindow;
-
-    // The client area in screen pixels, as the record tells it.
-    Box Inner() const
-    {
-        return {window.LeftEdge + window.BorderLeft, window.TopEdge + window.BorderTop,
-                window.Width - window.BorderLeft - window.BorderRight,
-                window.Height - window.BorderTop - window.BorderBottom};
-    }
 };
 
 }  // namespace qmx

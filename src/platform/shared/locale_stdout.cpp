@@ -1,4 +1,4 @@
-#include "platform/x11/library/locale_stdout.h"
+#include "platform/shared/locale_stdout.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <cwchar>
 
-namespace qmx {
+namespace shared {
 
 namespace {
 
@@ -91,4 +91,4 @@ LocaleStdout::~LocaleStdout()
     std::fclose(converting_);
 }
 
-}  // namespace qmx
+}  // namespace shared

@@ -1,9 +1,9 @@
 // SIGINT, SIGTERM and SIGHUP as the close request: the program then ends as its
-// close gadget ends it, and lets go of what the server would keep (the
-// master devices of its own) on the way out.
+// close gadget ends it, and lets go of what the server would keep (on X,
+// the master devices of its own) on the way out.
 #pragma once
 
-namespace qmx {
+namespace shared {
 
 void CatchCloseSignals();
 // True once any of them has come.
@@ -12,4 +12,4 @@ bool CloseSignalled();
 // had it not been caught.
 [[noreturn]] void DieOfCloseSignal();
 
-}  // namespace qmx
+}  // namespace shared

@@ -10,7 +10,11 @@
 #include <mutex>
 #include <thread>
 
-namespace qmx {
+namespace shared {
+
+// The deadline a session gives its ending: long enough for a busy server,
+// short enough that the user does not reach for kill -9.
+inline constexpr std::chrono::seconds kEndingDeadline{5};
 
 class EndWatch {
 public:
@@ -34,4 +38,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace qmx
+}  // namespace shared

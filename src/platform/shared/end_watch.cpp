@@ -1,11 +1,11 @@
-#include "platform/x11/library/end_watch.h"
+#include "platform/shared/end_watch.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/x11/library/signals.h"
+#include "platform/shared/signals.h"
 
-namespace qmx {
+namespace shared {
 
 EndWatch::EndWatch(std::chrono::milliseconds deadline, const std::atomic<int> &status)
     : deadline_(deadline), status_(status), thread_([this] { Run(); })
@@ -44,4 +44,4 @@ void EndWatch::Run()
     std::_Exit(status_.load());
 }
 
-}  // namespace qmx
+}  // namespace shared

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace qmx {
+namespace shared {
 
 class LocaleStdout {
 public:
@@ -25,4 +25,4 @@ private:
     std::size_t line_ = 0;  // bytes written of the current line
 };
 
-}  // namespace qmx
+}  // namespace shared

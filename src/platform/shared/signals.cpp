@@ -1,9 +1,9 @@
-#include "platform/x11/library/signals.h"
+#include "platform/shared/signals.h"
 
 #include <csignal>
 #include <cstdlib>
 
-namespace qmx {
+namespace shared {
 
 namespace {
 
@@ -42,4 +42,4 @@ void DieOfCloseSignal()
     std::_Exit(128 + number);
 }
 
-}  // namespace qmx
+}  // namespace shared
