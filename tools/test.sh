@@ -21,8 +21,4 @@ generator=()
 [ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null || generator=(-G Ninja)
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_UNITY=ON "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -LE gnome
-# The tests under a headless GNOME Shell run after the rest, on their own: on
-# two cores one of them failed once in sixteen runs with the clients gone
-# from the screen, a cause not yet found; a failing one runs once more.
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -L gnome --repeat until-pass:2
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

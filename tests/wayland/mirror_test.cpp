@@ -84,7 +84,8 @@ TEST_F(MirrorTest, ShowsTheCoveredClientTurnedAndTheTitleFollowsTheKeys)
     const Picture pattern = Pattern(kW, kH);
     std::optional<Picture> shot;
     const std::optional<Rect> mirror = FindMirror(D(), 0, pattern, std::nullopt, &shot);
-    ASSERT_TRUE(mirror) << "no mirror showing the client on the monitor; " << Keep(shot, "mirror");
+    ASSERT_TRUE(mirror) << "no mirror showing the client on the monitor; " << Keep(shot, "mirror")
+                        << "; the program's stderr:\n" << run.Errors();
 
     for (const int angle : {0, 45, 90}) {
         SCOPED_TRACE("angle " + std::to_string(angle));

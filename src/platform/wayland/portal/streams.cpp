@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
@@ -13,27 +14,20 @@
 #include <unistd.h>
 
 #include "platform/wayland/portal/pixels.h"
+#include "platform/wayland/portal/stream_params.h"
 
 namespace qmw {
 
 namespace {
 
-bool ToPixelFormat(uint32_t spa, PixelFormat *out)
-{
-    switch (spa) {
-    case SPA_VIDEO_FORMAT_BGRx: *out = PixelFormat::BGRx; return true;
-    case SPA_VIDEO_FORMAT_BGRA: *out = PixelFormat::BGRA; return true;
-    case SPA_VIDEO_FORMAT_RGBx: *out = PixelFormat::RGBx; return true;
-    case SPA_VIDEO_FORMAT_RGBA: *out = PixelFormat::RGBA; return true;
-    case SPA_VIDEO_FORMAT_xRGB: *out = PixelFormat::xRGB; return true;
-    case SPA_VIDEO_FORMAT_ARGB: *out = PixelFormat::ARGB; return true;
-    case SPA_VIDEO_FORMAT_xBGR: *out = PixelFormat::xBGR; return true;
-    case SPA_VIDEO_FORMAT_ABGR: *out = PixelFormat::ABGR; return true;
-    default: return false;
-    }
-}
-
-constexpr int kMostDamageRegions = 16;
+// A window's stream brings a frame as it starts and later ones only when
+// the window changes.  On a busy machine mutter 43 can send that first
+// frame before this side has joined the stream's graph, and a still window
+// then stays black: a stream with no frame a while after it started is
+// connected again (after a pause, so that the compositor sees it go and
+// starts afresh), which brings the frame once more.
+constexpr int kFirstFrameSeconds = 1;
+constexpr int kMostReconnects = 4;
 
 }  // namespace
 
@@ -48,6 +42,10 @@ struct Streams::Stream {
     bool negotiated = false;
     bool streamed = false;  // reached paused or streaming once
     bool ended = false;
+    bool framed = false;        // a frame has been published
+    bool reconnecting = false;  // from a disconnect of its own until connected again
+    int reconnects = 0;
+    spa_source *first_frame = nullptr;
     std::string failure;
     Region last_live;
     Feed feed;
@@ -82,15 +80,21 @@ struct Streams::Loop {
 
 namespace {
 
-void OnStateChanged(void *data, pw_stream_state, pw_stream_state state, const char *error)
+void OnStateChanged(void *data, pw_stream_state old, pw_stream_state state, const char *error)
 {
     auto &s = *static_cast<Streams::Stream *>(data);
     if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING) {
         s.streamed = true;
+        // A disconnect of its own passes through paused on its way out.
+        if (state == PW_STREAM_STATE_STREAMING || old == PW_STREAM_STATE_CONNECTING) s.reconnecting = false;
+        if (state == PW_STREAM_STATE_STREAMING && !s.framed && s.first_frame) {
+            timespec wait{kFirstFrameSeconds << s.reconnects, 0};
+            pw_loop_update_timer(pw_thread_loop_get_loop(s.loop->thread), s.first_frame, &wait, nullptr, false);
+        }
         pw_thread_loop_signal(s.loop->thread, false);
     } else if (state == PW_STREAM_STATE_ERROR) {
         s.loop->End(s, std::string("the window's stream failed: ") + (error ? error : "no reason given"));
-    } else if (state == PW_STREAM_STATE_UNCONNECTED && s.streamed) {
+    } else if (state == PW_STREAM_STATE_UNCONNECTED && s.streamed && !s.reconnecting) {
         s.loop->End(s, "the window's stream ended");
     }
 }
@@ -113,25 +117,9 @@ void OnParamChanged(void *data, uint32_t id, const spa_pod *param)
 
     uint8_t room[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(room, sizeof room);
-    const spa_pod *params[4];
-    // Shared memory only: the compositor reads the pixels on the CPU.
-    params[0] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
-        &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
-        SPA_POD_CHOICE_RANGE_Int(4, 2, 16), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_dataType,
-        SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
-    // A window arrives in a monitor-sized buffer; only the crop tells where.
-    params[1] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
-        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
-        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
-    params[2] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
-        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
-        SPA_PARAM_META_size,
-        SPA_POD_CHOICE_RANGE_Int(sizeof(spa_meta_region) * kMostDamageRegions, sizeof(spa_meta_region) * 1,
-                                 sizeof(spa_meta_region) * kMostDamageRegions)));
-    params[3] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
-        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
-        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
-    pw_stream_update_params(s.stream, params, 4);
+    const spa_pod *params[kBufferParams];
+    BufferParams(&b, params);
+    pw_stream_update_params(s.stream, params, kBufferParams);
     s.loop->Wake();
     pw_thread_loop_signal(s.loop->thread, false);
 }
@@ -196,6 +184,7 @@ void OnProcess(void *data)
             CopyPixels(pixels, stride, s.format, {copy.x + live.x, copy.y + live.y, copy.width, copy.height},
                        live.x, live.y, frame.pixels.data(), frame.width);
             s.feed.Publish();
+            s.framed = true;
             s.loop->Wake();
         }
     }
@@ -210,6 +199,34 @@ const pw_stream_events kStreamEvents = [] {
     e.process = OnProcess;
     return e;
 }();
+
+int ConnectTo(Streams::Stream &s)
+{
+    uint8_t room[1024];
+    spa_pod_builder b = SPA_POD_BUILDER_INIT(room, sizeof room);
+    const spa_pod *format = EnumFormat(&b);
+    return pw_stream_connect(s.stream, PW_DIRECTION_INPUT, s.node,
+                             static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
+                             &format, 1);
+}
+
+void OnNoFirstFrame(void *data, uint64_t)
+{
+    auto &s = *static_cast<Streams::Stream *>(data);
+    if (s.ended) return;
+    if (s.reconnecting) {
+        const int r = ConnectTo(s);
+        if (r < 0) s.loop->End(s, std::string("cannot connect to the window's stream again: ") + std::strerror(-r));
+        return;
+    }
+    if (s.framed || s.reconnects >= kMostReconnects) return;
+    ++s.reconnects;
+    s.reconnecting = true;
+    pw_stream_disconnect(s.stream);
+    // Once the compositor has seen this side go, so that it starts afresh.
+    timespec wait{0, 300'000'000};
+    pw_loop_update_timer(pw_thread_loop_get_loop(s.loop->thread), s.first_frame, &wait, nullptr, false);
+}
 
 void OnGlobalRemove(void *data, uint32_t id)
 {
@@ -290,25 +307,8 @@ std::unique_ptr<Streams> Streams::Connect(int fd, const std::vector<uint32_t> &n
         }
         pw_stream_add_listener(s->stream, &s->listener, &kStreamEvents, s.get());
 
-        uint8_t room[1024];
-        spa_pod_builder b = SPA_POD_BUILDER_INIT(room, sizeof room);
-        spa_rectangle size_default = SPA_RECTANGLE(1280, 720), size_min = SPA_RECTANGLE(1, 1),
-                      size_max = SPA_RECTANGLE(16384, 16384);
-        spa_fraction rate_default = SPA_FRACTION(60, 1), rate_min = SPA_FRACTION(0, 1),
-                     rate_max = SPA_FRACTION(1000, 1);
-        // The compositor's own words first: no conversion per frame.  No
-        // modifier is offered, so no DMA-BUF is negotiated.
-        const spa_pod *format = static_cast<const spa_pod *>(spa_pod_builder_add_object(
-            &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
-            SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
-            SPA_POD_CHOICE_ENUM_Id(9, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
-                                   SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_xRGB,
-                                   SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR, SPA_VIDEO_FORMAT_ABGR),
-            SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size_default, &size_min, &size_max),
-            SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rate_default, &rate_min, &rate_max)));
-        const int r = pw_stream_connect(
-            s->stream, PW_DIRECTION_INPUT, node,
-            static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), &format, 1);
+        s->first_frame = pw_loop_add_timer(pw_thread_loop_get_loop(loop.thread), OnNoFirstFrame, s.get());
+        const int r = ConnectTo(*s);
         if (r < 0) {
             s->failure = std::string("cannot connect to the window's stream: ") + std::strerror(-r);
             s->ended = true;
@@ -326,6 +326,7 @@ Streams::~Streams()
     if (!loop.thread) return;
     pw_thread_loop_lock(loop.thread);
     for (auto &s : loop.streams) {
+        if (s->first_frame) pw_loop_destroy_source(pw_thread_loop_get_loop(loop.thread), s->first_frame);
         if (!s->stream) continue;
         spa_hook_remove(&s->listener);
         pw_stream_destroy(s->stream);
