@@ -1,6 +1,7 @@
 // A source far larger than a frame can fetch in one piece, mirrored
 // turned: the program goes on, shows the source's picture and holds memory
 // of the mirror's size, not the source's.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
