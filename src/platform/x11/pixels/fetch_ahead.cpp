@@ -28,6 +28,7 @@ bool SourceFetch::CollectAhead()
     const bool got = images_[current_ ^ 1].Collect();
     // A reply or an error: the server went past every request before it.
     handled_ = std::max(handled_, aheadAfter_);
+    conn_.ServerPast(aheadAfter_);
     return got;
 }
 
