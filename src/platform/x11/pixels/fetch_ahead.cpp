@@ -26,9 +26,10 @@ bool SourceFetch::CollectAhead()
     if (!ahead_) return false;
     ahead_ = false;
     const bool got = images_[current_ ^ 1].Collect();
-    // A reply or an error: the server went past every request before it.
-    handled_ = std::max(handled_, aheadAfter_);
-    conn_.ServerPast(aheadAfter_);
+    // A reply or an error: the server handled the fetch and every request
+    // before it.
+    handled_ = std::max(handled_, aheadAfter_ + 1);
+    conn_.ServerPast(aheadAfter_ + 1);
     return got;
 }
 

@@ -50,7 +50,7 @@ private:
     SourceKey key_;
     bool ahead_ = false;  // images_[current_ ^ 1] is being fetched for aheadKey_
     SourceKey aheadKey_;
-    unsigned long aheadAfter_ = 0;  // the last serial before the fetch ahead
+    unsigned long aheadAfter_ = 0;  // the last serial before the fetch ahead (or less)
     unsigned long handled_ = 0;
 };
 
