@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 # The X11 platform's build and its tests under a real X server need these too,
 # and the Wayland platform's build and its tests under a headless GNOME Shell.
 bash tools/deps.sh libx11-dev libxrender-dev libxext-dev libxi-dev libxtst-dev libxcomposite-dev \
-  libxdamage-dev libxfixes-dev libxrandr-dev libxres-dev xvfb xauth openbox x11-utils xdotool x11-apps feh xterm xinput picom \
+  libxdamage-dev libxfixes-dev libxrandr-dev libxres-dev libx11-xcb-dev libxcb-shm0-dev xvfb xauth openbox x11-utils xdotool x11-apps feh xterm xinput picom \
   python3-gi gir1.2-gtk-3.0 python3-pyqt5 x11-xkb-utils xfwm4 xfconf metacity kwin-x11 fluxbox icewm twm dbus-daemon \
   dpkg-dev desktop-file-utils man-db x11-xserver-utils \
   libwayland-dev wayland-protocols libxkbcommon-dev libdecor-0-dev libpipewire-0.3-dev libsystemd-dev \

@@ -221,9 +221,22 @@ void Conn::EndDrawing()
 void Conn::SettleDrawing()
 {
     g_drawing.Settled(LastKnownRequestProcessed(x_->dpy));
-    if (!g_drawing.Waiting()) return;
+    // The two newest stretches, the frames before, may still be the
+    // server's to handle: through shared memory it writes one frame while
+    // the next is drawn and the one after fetched.  Their errors count
+    // from a later frame on.
+    if (!g_drawing.WaitingBefore(2)) return;
     XSync(x_->dpy, False);
     g_drawing.Settled(LastKnownRequestProcessed(x_->dpy));
+}
+
+void Conn::ServerPast(unsigned long serial)
+{
+    // The errors that came before the reply wait in XCB's queue until Xlib
+    // reads it, which it does only while none of its own events wait.
+    if (QLength(x_->dpy) != 0) return;
+    XEventsQueued(x_->dpy, QueuedAfterReading);
+    g_drawing.Settled(serial);
 }
 
 bool Conn::DrawingRefused() const { return g_drawing.Refusal().has_value(); }

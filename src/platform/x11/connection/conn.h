@@ -43,8 +43,12 @@ public:
     // explains it, is a refusal, whenever it arrives.
     void BeginDrawing();
     void EndDrawing();
-    // Waits for the server only if drawing requests may still bring errors.
+    // Waits for the server only if drawing requests older than the two
+    // newest stretches may still bring errors.
     void SettleDrawing();
+    // A reply read outside Xlib showed the server past serial: the errors
+    // before it are judged now.
+    void ServerPast(unsigned long serial);
     // Whether a refusal has arrived and not yet been taken.
     bool DrawingRefused() const;
     bool TakeDrawingRefusal();

@@ -22,6 +22,9 @@ public:
     // Starts or stops watching a window (the root: the whole screen).
     void Watch(XWin drawable);
     void Unwatch(XWin drawable);
+    // Whether its changes are watched, so that its version stays while it
+    // does not change.
+    bool Watching(XWin drawable) const { return watched_.count(drawable) != 0; }
     // The window was destroyed, and its damage with it.
     void Gone(XWin drawable);
 

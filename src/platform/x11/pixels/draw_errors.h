@@ -29,6 +29,8 @@ public:
     void Settled(unsigned long processed);
     // Stretches kept whose errors may still arrive.
     bool Waiting() const { return count_ > 0; }
+    // More of them than the newest few.
+    bool WaitingBefore(int newest) const { return count_ > newest; }
     // No room for another stretch: settle first.
     bool Full() const { return count_ == (int)kept_.size(); }
 

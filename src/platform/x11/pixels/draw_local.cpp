@@ -12,9 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/x11/pixels/affine.h"
 #include "platform/x11/pixels/bands.h"
 #include "platform/x11/pixels/drawer.h"
-#include "platform/x11/pixels/image.h"
+#include "platform/x11/pixels/fetch_ahead.h"
+#include "platform/x11/pixels/target_images.h"
 
 namespace qmx {
 
@@ -36,10 +38,9 @@ int Helpers()
 }
 
 struct Target {
-    explicit Target(Conn &conn, bool shared) : image(conn, shared) {}
-    PixelImage image;
-    bool sending = false;  // a write the server may not have read yet
-    raster::Rect unsent;   // filled here, not yet written
+    Target(Conn &conn, bool shared) : images(conn, shared) {}
+    TargetImages images;
+    raster::Rect unsent;  // filled here, not yet written
     struct Fill {
         raster::Rect rect;
         uint32_t rgb;
@@ -72,6 +73,9 @@ raster::Rect SourceArea(const raster::TexVertex *v, std::size_t count, int rootW
     return r;
 }
 
+// Through shared memory a frame's stages overlap the next one's: the
+// source of frame N + 1 is fetched and the picture of frame N - 1 read by
+// the server while frame N is drawn here (see SourceFetch, TargetImages).
 class ImageDrawer final : public Drawer {
 public:
     // slow: for the tests of the choice of path, 50 ms more a frame.
@@ -81,6 +85,7 @@ public:
         XState &x = conn.X();
         gc_ = XCreateGC(x.dpy, x.root, 0, nullptr);
         XSetGraphicsExposures(x.dpy, gc_, False);
+        covers_.reserve(8);
     }
     ~ImageDrawer() override
     {
@@ -110,33 +115,24 @@ public:
         if (!t) return false;
         const raster::Rect area =
             SourceArea(job.vertices, job.count, job.source.width, job.source.height);
-        // The pixels fetched last time serve while the source has not
-        // changed (a still source being turned).
-        const bool fetched = read_.drawable == job.source.drawable &&
-                             read_.version == job.source.version && read_.area == area;
-        if (fetched) {
-            Settle(*t);
-        } else {
-            read_ = {};
-            if (!source_.Resize(area.x1 - area.x0, area.y1 - area.y0)) return false;
-            // A fetch waits for its reply, so every earlier write has been
-            // read by the server by the time it returns.
-            if (!source_.Read(job.source.drawable, area.x0, area.y0)) return false;
-            read_ = {job.source.drawable, job.source.version, area};
-            t->sending = false;
-        }
-        MakeFills(*t);
+        if (!source_.Get({job.source.drawable, job.source.version, area, job.source.live}))
+            return false;
+        source_.Ahead();
 
+        Covers(*t);
+        covers_.push_back(Intersect(Inside(UprightRect(job.vertices, job.count)), job.clip));
+        const raster::Image dst = t->images.Next(covers_, source_.Handled(), bands_);
+        MakeFills(*t, dst);
         local_.assign(job.vertices, job.vertices + job.count);
         for (raster::TexVertex &v : local_) {
             v.s -= (float)area.x0;
             v.t -= (float)area.y0;
         }
-        Draw(t->image.View(), job.clip, job.filter);
+        Draw(dst, job.clip, job.filter);
         const raster::Rect out = Union(t->unsent, job.clip);
         t->unsent = {};
-        if (!t->image.Write(job.window, gc_, out)) return false;
-        t->sending = true;
+        if (!t->images.Write(job.window, gc_, out)) return false;
+        conn_.Flush();
         return scope.Clean();
     }
 
@@ -146,25 +142,31 @@ public:
         for (auto &entry : targets_) {
             Target &t = *entry.second;
             if (Empty(t.unsent)) continue;
-            Settle(t);
-            MakeFills(t);
-            t.image.Write(entry.first, gc_, t.unsent);
+            Covers(t);
+            const raster::Image dst = t.images.Next(covers_, source_.Handled(), bands_);
+            MakeFills(t, dst);
+            t.images.Write(entry.first, gc_, t.unsent);
             t.unsent = {};
-            t.sending = true;
         }
     }
 
+    // Through shared memory the next frame waits for what it needs itself.
     void Finish() override
     {
+        if (shared_) {
+            conn_.Flush();
+            return;
+        }
         conn_.Sync();
-        for (auto &entry : targets_) entry.second->sending = false;
     }
+
+    void Sync() override { conn_.Sync(); }
 
     void Forget(XWin window) override
     {
         auto it = targets_.find(window);
         if (it == targets_.end()) return;
-        Settle(*it->second);
+        it->second->images.Settle();
         targets_.erase(it);
     }
 
@@ -173,28 +175,32 @@ private:
     {
         std::unique_ptr<Target> &t = targets_[window];
         if (!t) t = std::make_unique<Target>(conn_, shared_);
-        if (t->image.Width() != width || t->image.Height() != height) {
-            Settle(*t);
-            if (!t->image.Resize(width, height)) {
+        if (t->images.Width() != width || t->images.Height() != height) {
+            if (!t->images.Resize(width, height)) {
                 targets_.erase(window);
                 return nullptr;
             }
-            raster::FillRect(t->image.View(), {0, 0, width, height}, 0);
         }
         return t.get();
     }
 
-    // The server must have read a write before its pixels change.
-    void Settle(Target &t)
+    // A pixel more inside on each side: a centre on an edge may go to
+    // either side of it.
+    static raster::Rect Inside(raster::Rect r)
     {
-        if (!t.sending) return;
-        conn_.Sync();
-        t.sending = false;
+        if (Empty(r)) return r;
+        return {r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1};
     }
 
-    void MakeFills(Target &t)
+    // What the pending fills overwrite whole.
+    void Covers(const Target &t)
     {
-        const raster::Image dst = t.image.View();
+        covers_.clear();
+        for (const Target::Fill &f : t.fills) covers_.push_back(f.rect);
+    }
+
+    void MakeFills(Target &t, const raster::Image &dst)
+    {
         for (const Target::Fill &f : t.fills) {
             const long pixels = (long)(f.rect.x1 - f.rect.x0) * (f.rect.y1 - f.rect.y0);
             const int rows = f.rect.y1 - f.rect.y0;
@@ -231,14 +237,10 @@ private:
     Conn &conn_;
     bool shared_;
     bool slow_;
-    PixelImage source_;
-    struct Fetched {
-        XWin drawable = 0;
-        uint64_t version = 0;
-        raster::Rect area;
-    } read_;
+    SourceFetch source_;
     std::unordered_map<XWin, std::unique_ptr<Target>> targets_;
     std::vector<raster::TexVertex> local_;
+    std::vector<raster::Rect> covers_;
     GC gc_ = nullptr;
     Bands bands_;
 };

@@ -73,7 +73,7 @@ public:
         SendFills(job.window, d);
         const bool drawn = d.Composite(job);
         if (!plan.measuring) return drawn;
-        d.Finish();
+        d.Sync();
         choice_.Took(kind, std::chrono::duration<double, std::milli>(
                                std::chrono::steady_clock::now() - start)
                                .count());
@@ -81,9 +81,10 @@ public:
         return drawn;
     }
 
-    // One round trip serves both, as they share the connection; the shared
-    // memory drawer learns from it that its writes were read.
-    void Finish() override { paths_[kShared]->Finish(); }
+    // The way that drew last knows how much of it the server may still
+    // hold: RENDER waits for all, shared memory for what its next frame needs.
+    void Finish() override { last_->Finish(); }
+    void Sync() override { last_->Sync(); }
 
     void Present() override
     {

@@ -28,6 +28,9 @@ struct SourceView {
     int x = 0, y = 0;           // where its (0, 0) lies on the root
     XWin id = 0;                // the window read, or the root
     uint64_t version = 0;       // grows whenever its pixels may have changed
+    // No change is watched: the version grows with every read, and any
+    // recent picture of it serves.
+    bool live = false;
 };
 
 struct CompositeJob {
@@ -60,8 +63,12 @@ public:
     // Textured triangles, every three vertices one, replacing what they
     // cover, after the window's pending fills.
     virtual bool Composite(const CompositeJob &job) = 0;
-    // Returns once every composite so far has reached the server.
+    // Returns once every composite so far has reached the server, and the
+    // frames still in the server's hands are few enough to draw the next.
     virtual void Finish() = 0;
+    // Returns once the server has handled every composite so far: a frame
+    // timed up to here includes the server's work.
+    virtual void Sync() { Finish(); }
     // Sends the fills no composite has taken along.
     virtual void Present() = 0;
     // Lets go of what it keeps for a window that is about to go.

@@ -1,7 +1,11 @@
 #include "platform/x11/pixels/image.h"
 
+#include <X11/Xlib-xcb.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
+
+#include <cstdlib>
 
 #include <cstring>
 
@@ -25,6 +29,10 @@ PixelImage::~PixelImage() { Release(); }
 void PixelImage::Release()
 {
     XState &x = conn_.X();
+    // The server writes before it reads the detach below; the reply is
+    // only not wanted any more.
+    if (requested_) xcb_discard_reply(XGetXCBConnection(x.dpy), sequence_);
+    requested_ = false;
     if (image_) {
         image_->data = nullptr;  // the pixels are not Xlib's to free
         XDestroyImage(image_);
@@ -56,6 +64,7 @@ bool PixelImage::Resize(int width, int height)
     if (width <= 0 || height <= 0) return false;
     if (image_ && width == width_ && height == height_) return true;
     XState &x = conn_.X();
+    if (requested_) Collect();
     const std::size_t bytes = (std::size_t)width * (std::size_t)height * 4;
     if (image_) {
         image_->data = nullptr;
@@ -132,6 +141,35 @@ bool PixelImage::Read(::Drawable drawable, int rx, int ry)
     if (whole) return true;
     return XGetSubImage(x.dpy, drawable, rx, ry, (unsigned)width_, (unsigned)height_, AllPlanes,
                         ZPixmap, image_, 0, 0) != nullptr;
+}
+
+bool PixelImage::Request(::Drawable drawable, int rx, int ry)
+{
+    XState &x = conn_.X();
+    if (!image_ || !shared_ || requested_) return false;
+    xcb_connection_t *c = XGetXCBConnection(x.dpy);
+    // Xlib's queue goes out first, so the server sees the requests in the
+    // order they were made.
+    const xcb_shm_get_image_cookie_t cookie = xcb_shm_get_image(
+        c, (xcb_drawable_t)drawable, (int16_t)rx, (int16_t)ry, (uint16_t)width_,
+        (uint16_t)height_, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, (xcb_shm_seg_t)segment_.shmseg, 0);
+    xcb_flush(c);
+    sequence_ = cookie.sequence;
+    requested_ = true;
+    return true;
+}
+
+bool PixelImage::Collect()
+{
+    if (!requested_) return false;
+    requested_ = false;
+    xcb_generic_error_t *error = nullptr;
+    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(
+        XGetXCBConnection(conn_.X().dpy), xcb_shm_get_image_cookie_t{sequence_}, &error);
+    const bool whole = reply && reply->size >= (uint32_t)width_ * (uint32_t)height_ * 4;
+    std::free(reply);
+    std::free(error);
+    return whole;
 }
 
 bool PixelImage::Write(::Window window, GC gc, raster::Rect r)

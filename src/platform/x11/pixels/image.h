@@ -33,6 +33,13 @@ public:
     // Reads the pixels at (x, y) of a drawable of the screen's depth (the
     // root: what the screen shows there, inferiors included).
     bool Read(::Drawable drawable, int x, int y);
+    // Read in two halves, through shared memory only: Request asks and
+    // returns at once, Collect waits for the pixels (false when the server
+    // refused; the error is not reported).  Until then the pixels are the
+    // server's to write.
+    bool Request(::Drawable drawable, int x, int y);
+    bool Collect();
+    bool Requested() const { return requested_; }
     // Writes rect of the picture to the same place of the window.
     bool Write(::Window window, GC gc, raster::Rect rect);
 
@@ -46,6 +53,8 @@ private:
     bool attached_ = false;
     std::size_t capacity_ = 0;  // bytes
     std::vector<uint32_t> plain_;
+    bool requested_ = false;
+    unsigned int sequence_ = 0;  // of the request, as XCB counts
     int width_ = 0, height_ = 0;
 };
 

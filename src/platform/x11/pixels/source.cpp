@@ -65,8 +65,9 @@ struct SourceReader::Impl {
     SourceView Root(Box area)
     {
         damage.Watch(conn.Root());
-        return {conn.Root(), root, conn.ScreenWidth(), conn.ScreenHeight(),
-                0,           0,    conn.Root(),        damage.RootVersion(area)};
+        return {conn.Root(), root,        conn.ScreenWidth(),       conn.ScreenHeight(),
+                0,           0,           conn.Root(),              damage.RootVersion(area),
+                !damage.Watching(conn.Root())};
     }
 
     // The override-redirect windows above the source's frame that reach
@@ -151,7 +152,9 @@ struct SourceReader::Impl {
                                  o.outer.y - area.y, (unsigned)o.outer.w, (unsigned)o.outer.h);
             }
         }
-        return {staging, stagingPicture, w, h, area.x, area.y, source->Window(), version};
+        return {staging, stagingPicture, w,      h,
+                area.x,  area.y,         source->Window(), version,
+                !damage.Watching(source->Window())};
     }
 
     SourceView Read(XWin window, Box area)
@@ -193,7 +196,8 @@ struct SourceReader::Impl {
                 area.x - b,
                 area.y - b,
                 window,
-                version};
+                version,
+                !damage.Watching(window)};
     }
 
     void OnEvent(const Event &e)
