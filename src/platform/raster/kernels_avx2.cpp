@@ -196,19 +196,17 @@ private:
     }
 
     // The pairs (x0, x0 + 1) of pixels a, b, c, d as the four 64-bit lanes,
-    // two to a 128-bit half.  The kernel is held back by vector registers in
-    // flight (dispatch waits for free ones) more than by any unit: this way
-    // takes five per four pairs, where broadcasts and blends took seven.
+    // put together by broadcasts and blends, which need no shuffle unit.
     static __m256i Pairs(const uint32_t *row, const Offsets &o, int a, int b, int c, int d)
     {
-        // movq and movhps: neither needs alignment.
-        const auto two = [row](uint32_t first, uint32_t second) {
-            const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + first));
-            return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo),
-                                                 reinterpret_cast<const double *>(row + second)));
+        const auto pair = [row](uint32_t at) {
+            long long p;
+            std::memcpy(&p, row + at, sizeof p);
+            return _mm256_set1_epi64x(p);
         };
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(two(o[a], o[b])), two(o[c], o[d]),
-                                       1);
+        __m256i v = _mm256_blend_epi32(pair(o[a]), pair(o[b]), 0x0C);
+        v = _mm256_blend_epi32(v, pair(o[c]), 0x30);
+        return _mm256_blend_epi32(v, pair(o[d]), 0xC0);
     }
 
     // Per pixel, the negated horizontal blend -(c0 w0 + c1 w1) of each
