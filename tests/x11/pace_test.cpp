@@ -5,27 +5,14 @@
 #include <thread>
 
 #include "fixture.h"
+#include "stats_line.h"
 
 namespace qmtest {
 namespace {
 
-struct PaceCounts {
-    unsigned long frames = 0, sent = 0;
-};
-
-std::optional<PaceCounts> LatestPaceCounts(const std::string &err)
-{
-    const std::size_t at = err.rfind("quadmirror stats:");
-    if (at == std::string::npos || err.find('\n', at) == std::string::npos) return std::nullopt;
-    const std::size_t frames = err.find("frames ", at), sent = err.find(" sent ", at);
-    if (frames == std::string::npos || sent == std::string::npos) return std::nullopt;
-    return PaceCounts{std::strtoul(err.c_str() + frames + 7, nullptr, 10),
-                      std::strtoul(err.c_str() + sent + 6, nullptr, 10)};
-}
-
 // The counts over a stretch of wall time, from the lines printed each second.
 struct PaceStretch {
-    PaceCounts from, to;
+    StatsCounts from, to;
     double seconds = 0;
 };
 
@@ -33,16 +20,16 @@ std::optional<PaceStretch> MeasurePace(Child &qm, Seconds length)
 {
     // The first frames first: the count starts with them.
     const auto deadline = std::chrono::steady_clock::now() + Seconds(30);
-    std::optional<PaceCounts> from;
+    std::optional<StatsCounts> from;
     while (std::chrono::steady_clock::now() < deadline) {
-        from = LatestPaceCounts(qm.Err());
+        from = LatestStats(qm.Err());
         if (from && from->frames > 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!from || from->frames == 0) return std::nullopt;
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(length);
-    const std::optional<PaceCounts> to = LatestPaceCounts(qm.Err());
+    const std::optional<StatsCounts> to = LatestStats(qm.Err());
     if (!to) return std::nullopt;
     // The lines lag the clock by up to a second either way.
     return PaceStretch{*from, *to, Seconds(std::chrono::steady_clock::now() - start).count() + 1};

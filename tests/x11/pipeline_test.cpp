@@ -11,32 +11,10 @@
 
 #include "eventually.h"
 #include "fixture.h"
+#include "stats_line.h"
 
 namespace qmtest {
 namespace {
-
-struct Tally {
-    unsigned long frames = 0, sent = 0;
-};
-
-// The latest line of QUADMIRROR_STATS=frame.
-std::optional<Tally> LatestTally(const std::string &err)
-{
-    const std::size_t at = err.rfind("quadmirror stats:");
-    if (at == std::string::npos || err.find('\n', at) == std::string::npos) return std::nullopt;
-    const std::size_t frames = err.find("frames ", at), sent = err.find(" sent ", at);
-    if (frames == std::string::npos || sent == std::string::npos) return std::nullopt;
-    return Tally{std::strtoul(err.c_str() + frames + 7, nullptr, 10),
-                 std::strtoul(err.c_str() + sent + 6, nullptr, 10)};
-}
-
-std::optional<Tally> TallyAfter(Child &qm, unsigned long frames)
-{
-    std::optional<Tally> t;
-    if (Eventually(Seconds(30), [&] { return (t = LatestTally(qm.Err())) && t->frames >= frames; }))
-        return t;
-    return std::nullopt;
-}
 
 struct QuickCase {
     const char *name;
@@ -82,7 +60,7 @@ TEST_P(QuickChangesTest, EndsShowingTheLastColour)
                   env);
     std::string why;
     ASSERT_TRUE(run.Begin(*xterm, &why)) << why;
-    ASSERT_TRUE(TallyAfter(run.Process(), 3)) << run.Process().Err();
+    ASSERT_TRUE(StatsAfter(run.Process(), 3)) << run.Process().Err();
 
     const struct {
         const char *colours;
@@ -108,9 +86,9 @@ TEST_P(QuickChangesTest, EndsShowingTheLastColour)
             const std::optional<Picture> shot = x.Screenshot();
             return shot && ChannelDistance(far(*shot), round.last) <= 8;
         })) << "the xterm never showed " << std::hex << round.last;
-        const std::optional<Tally> changed = LatestTally(run.Process().Err());
+        const std::optional<StatsCounts> changed = LatestStats(run.Process().Err());
         ASSERT_TRUE(changed);
-        const std::optional<Tally> after = TallyAfter(run.Process(), changed->frames + 4);
+        const std::optional<StatsCounts> after = StatsAfter(run.Process(), changed->frames + 4);
         ASSERT_TRUE(after) << run.Process().Err();
 
         const std::optional<Picture> shot = x.Screenshot();
@@ -125,7 +103,7 @@ TEST_P(QuickChangesTest, EndsShowingTheLastColour)
 
         // Still again: a watched source sends nothing more, one read anew
         // sends every frame.
-        const std::optional<Tally> still = TallyAfter(run.Process(), after->frames + 4);
+        const std::optional<StatsCounts> still = StatsAfter(run.Process(), after->frames + 4);
         ASSERT_TRUE(still) << run.Process().Err();
         if (c.watched)
             EXPECT_EQ(still->sent, after->sent) << run.Process().Err();

@@ -8,47 +8,17 @@
 #include <utility>
 
 #include "fixture.h"
+#include "stats_line.h"
 
 namespace qmtest {
 namespace {
 
-struct Counts {
-    unsigned long frames = 0, sent = 0, kept = 0;
-    double seconds = 0;  // from the first frame to the last
-};
-
 // Skip 10: a frame each 200 ms, paced by the program's own pause.
 constexpr unsigned long kSkip = 10;
 
-// The latest statistics line.
-std::optional<Counts> LastCounts(const std::string &err)
-{
-    const std::size_t at = err.rfind("quadmirror stats:");
-    if (at == std::string::npos || err.find('\n', at) == std::string::npos) return std::nullopt;
-    Counts c;
-    const std::size_t frames = err.find("frames ", at), sent = err.find(" sent ", at),
-                      kept = err.find(" kept ", at), seconds = err.find(" seconds ", at);
-    if (frames == std::string::npos || sent == std::string::npos || kept == std::string::npos ||
-        seconds == std::string::npos)
-        return std::nullopt;
-    c.seconds = std::strtod(err.c_str() + seconds + 9, nullptr);
-    c.frames = std::strtoul(err.c_str() + frames + 7, nullptr, 10);
-    c.sent = std::strtoul(err.c_str() + sent + 6, nullptr, 10);
-    c.kept = std::strtoul(err.c_str() + kept + 6, nullptr, 10);
-    return c;
-}
-
-std::optional<Counts> WaitForFrames(Child &qm, unsigned long frames)
-{
-    std::optional<Counts> c;
-    if (Eventually(Seconds(30), [&] { return (c = LastCounts(qm.Err())) && c->frames >= frames; }))
-        return c;
-    return std::nullopt;
-}
-
 // The pace is the program's: frames never come sooner than the skip says.
 // However slow the machine, they come no faster.
-void ExpectPaced(const Counts &c)
+void ExpectPaced(const StatsCounts &c)
 {
     ASSERT_GE(c.frames, 2u);
     const double least = (double)(c.frames - 1) * (double)kSkip * 0.020;
@@ -125,16 +95,16 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
     std::string why;
     ASSERT_TRUE(run.Begin(xterm->id, &why)) << why;
 
-    const std::optional<Counts> settled = WaitForFrames(run.Process(), 3);
+    const std::optional<StatsCounts> settled = StatsAfter(run.Process(), 3);
     ASSERT_TRUE(settled) << run.Process().Err();
-    const std::optional<Counts> still = WaitForFrames(run.Process(), settled->frames + 3);
+    const std::optional<StatsCounts> still = StatsAfter(run.Process(), settled->frames + 3);
     ASSERT_TRUE(still) << run.Process().Err();
     EXPECT_EQ(still->sent, settled->sent)
         << "pixels sent for a still source: " << run.Process().Err();
     EXPECT_GE(still->kept, settled->kept + 3);
 
     // A line in the xterm: within two frames the copy shows it.
-    const std::optional<Counts> before = LastCounts(run.Process().Err());
+    const std::optional<StatsCounts> before = LatestStats(run.Process().Err());
     ASSERT_TRUE(before);
     {
         const int fd = open(fifo.c_str(), O_WRONLY);
@@ -161,9 +131,9 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
         },
         std::chrono::milliseconds(100)))
         << "the xterm shows no line";
-    const std::optional<Counts> seen = LastCounts(run.Process().Err());
+    const std::optional<StatsCounts> seen = LatestStats(run.Process().Err());
     ASSERT_TRUE(seen);
-    const std::optional<Counts> after = WaitForFrames(run.Process(), seen->frames + 2);
+    const std::optional<StatsCounts> after = StatsAfter(run.Process(), seen->frames + 2);
     ASSERT_TRUE(after) << run.Process().Err();
     EXPECT_GT(after->sent, before->sent) << run.Process().Err();
     const std::optional<Picture> shot = x.Screenshot();
@@ -173,7 +143,7 @@ TEST_P(StillSourceTest, SendsNothingUntilTheSourceChanges)
     EXPECT_EQ(check.wrong, 0) << check.firstWrong;
 
     // Still again: nothing more goes out.
-    const std::optional<Counts> exposed = WaitForFrames(run.Process(), after->frames + 2);
+    const std::optional<StatsCounts> exposed = StatsAfter(run.Process(), after->frames + 2);
     ASSERT_TRUE(exposed);
     EXPECT_EQ(exposed->sent, after->sent);
     ExpectPaced(*exposed);
@@ -198,21 +168,21 @@ TEST(HiddenMirrorTest, SendsNothingWhileMinimised)
         StatsEachFrame());
     std::string why;
     ASSERT_TRUE(run.Begin(xterm->id, &why)) << why;
-    const std::optional<Counts> shown = WaitForFrames(run.Process(), 3);
+    const std::optional<StatsCounts> shown = StatsAfter(run.Process(), 3);
     ASSERT_TRUE(shown) << run.Process().Err();
-    const std::optional<Counts> changing = WaitForFrames(run.Process(), shown->frames + 2);
+    const std::optional<StatsCounts> changing = StatsAfter(run.Process(), shown->frames + 2);
     ASSERT_TRUE(changing);
     ASSERT_GT(changing->sent, shown->sent) << "the counting xterm sent nothing";
 
     ASSERT_TRUE(x.Minimize(run.Window()));
-    const std::optional<Counts> hidden = WaitForFrames(run.Process(), changing->frames + 2);
+    const std::optional<StatsCounts> hidden = StatsAfter(run.Process(), changing->frames + 2);
     ASSERT_TRUE(hidden);
-    const std::optional<Counts> later = WaitForFrames(run.Process(), hidden->frames + 3);
+    const std::optional<StatsCounts> later = StatsAfter(run.Process(), hidden->frames + 3);
     ASSERT_TRUE(later);
     EXPECT_EQ(later->sent, hidden->sent) << "pixels sent into a minimised mirror";
 
     ASSERT_TRUE(x.Activate(run.Window()));
-    const std::optional<Counts> back = WaitForFrames(run.Process(), later->frames + 2);
+    const std::optional<StatsCounts> back = StatsAfter(run.Process(), later->frames + 2);
     ASSERT_TRUE(back);
     EXPECT_GT(back->sent, later->sent);
     ExpectPaced(*back);
