@@ -249,11 +249,17 @@ TEST_F(SourceContentsTest, AMenuOverTheSourceShowsInTheCopy)
 
     const std::optional<Rect> source = x.Geometry(picture_);
     ASSERT_TRUE(source);
-    ASSERT_TRUE(x.Click(source->x + 30, source->y + 30, 3));
     const Picture pattern = TestPattern(kPictureSide, kPictureSide);
-    const std::optional<Picture> shot = ScreenshotWhen(x, [&](const Picture &p) {
+    const auto menuOpen = [&](const Picture &p) {
         return CheckTurned(p, pattern, *source, 0, 16).wrong > 400;
-    });
+    };
+    // Under load the manager can still be taking the pointer's arrival
+    // when the press comes, and lose it: a person would click again.
+    std::optional<Picture> shot;
+    for (int attempt = 0; attempt < 3 && !(shot && menuOpen(*shot)); attempt++) {
+        ASSERT_TRUE(x.Click(source->x + 30, source->y + 30, 3));
+        shot = ScreenshotWhen(x, menuOpen, Seconds(8));
+    }
     ASSERT_TRUE(shot);
     // The menu is on the screen: part of the source no longer shows the
     // picture.

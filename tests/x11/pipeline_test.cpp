@@ -88,15 +88,27 @@ TEST_P(QuickChangesTest, EndsShowingTheLastColour)
         })) << "the xterm never showed " << std::hex << round.last;
         const std::optional<StatsCounts> changed = LatestStats(run.Process().Err());
         ASSERT_TRUE(changed);
-        const std::optional<StatsCounts> after = StatsAfter(run.Process(), changed->frames + 4);
-        ASSERT_TRUE(after) << run.Process().Err();
-
-        const std::optional<Picture> shot = x.Screenshot();
-        const std::optional<Rect> mirror = run.Inner();
-        ASSERT_TRUE(shot && mirror);
-        const uint32_t centre = shot->At(mirror->x + mirror->w / 2, mirror->y + mirror->h / 2);
+        // A few frames on the mirror shows it; a loaded machine may delay
+        // the server's copy past them, so more frames are granted, but a
+        // change that was lost never shows however many follow.
+        std::optional<StatsCounts> after;
+        std::optional<Picture> shot;
+        std::optional<Rect> mirror;
+        uint32_t centre = 0;
+        for (unsigned long more = 4; more <= 40; more += 4) {
+            after = StatsAfter(run.Process(), changed->frames + more);
+            ASSERT_TRUE(after) << run.Process().Err();
+            shot = x.Screenshot();
+            mirror = run.Inner();
+            ASSERT_TRUE(shot && mirror);
+            centre = shot->At(mirror->x + mirror->w / 2, mirror->y + mirror->h / 2);
+            if (ChannelDistance(centre, round.last) <= 8 &&
+                CheckTurned(*shot, *source, *mirror, std::atof(c.angle), 16).wrong == 0)
+                break;
+        }
         EXPECT_LE(ChannelDistance(centre, round.last), 8)
-            << std::hex << "centre " << centre << ", last colour " << round.last;
+            << std::hex << "centre " << centre << ", last colour " << round.last << std::dec
+            << " after frames " << changed->frames << " to " << after->frames;
         const TurnedCheck check = CheckTurned(*shot, *source, *mirror, std::atof(c.angle), 16);
         EXPECT_GT(check.shown, 0);
         EXPECT_EQ(check.wrong, 0) << check.firstWrong;
