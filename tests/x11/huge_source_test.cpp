@@ -41,11 +41,13 @@ struct Huge {
     // A menu over its top left corner, outside what is checked: the
     // source is then read with it, through a copy of the window's size.
     bool menu = false;
+    // 32: an ARGB window, which the program converts before it scales.
+    int depth = 24;
 };
 
 void PrintTo(const Huge &h, std::ostream *os)
 {
-    *os << h.w << "x" << h.h << (h.menu ? " under a menu" : "");
+    *os << h.w << "x" << h.h << (h.menu ? " under a menu" : "") << (h.depth == 32 ? " ARGB" : "");
 }
 
 class HugeSourceTest : public ::testing::TestWithParam<Huge> {};
@@ -63,8 +65,11 @@ TEST_P(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
     ASSERT_TRUE(windows.Ok());
     const uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
     const std::optional<WindowId> huge =
-        windows.ShowQuadrants("qm-huge", 0, 0, size.w, size.h, colours);
+        windows.ShowQuadrants("qm-huge", 0, 0, size.w, size.h, colours, size.depth);
     ASSERT_TRUE(huge);
+    if (size.depth == 32) {
+        ASSERT_EQ(windows.Depth(*huge), 32);
+    }
     // A tenth of either side: within the corner of the first quadrant that
     // is not checked for the quadrant's colour.
     const uint32_t menuColour = 0xFF00FF;
@@ -135,16 +140,22 @@ TEST_P(HugeSourceTest, ATurnedMirrorOfAHugeSourceGoesOnAtTheMirrorsCost)
 
 // Past 4096x4096 pixels; a side RENDER cannot read (32767, the most X
 // allows) with few pixels, across and down; both again under a menu; past
-// the 2 GB RENDER cannot read (about 23,170 a side); the most X allows.
+// the 2 GB RENDER cannot read (about 23,170 a side); the most X allows; an
+// ARGB window of a side RENDER cannot read, alone and under a menu, and one
+// past its 2 GB.
 INSTANTIATE_TEST_SUITE_P(Sizes, HugeSourceTest,
                          ::testing::Values(Huge{12000, 12000}, Huge{32767, 400}, Huge{32767, 2048},
                                            Huge{2048, 32767}, Huge{32767, 400, false, true},
                                            Huge{8000, 8000, false, true},
-                                           Huge{23200, 23200, true}, Huge{32767, 32767, true}),
+                                           Huge{23200, 23200, true}, Huge{32767, 32767, true},
+                                           Huge{32767, 400, false, false, 32},
+                                           Huge{32767, 400, false, true, 32},
+                                           Huge{23200, 23200, true, false, 32}),
                          [](const auto &info) {
                              return std::to_string(info.param.w) + "x" +
                                     std::to_string(info.param.h) +
-                                    (info.param.menu ? "UnderAMenu" : "");
+                                    (info.param.menu ? "UnderAMenu" : "") +
+                                    (info.param.depth == 32 ? "Argb" : "");
                          });
 
 }  // namespace

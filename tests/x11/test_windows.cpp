@@ -115,18 +115,29 @@ std::optional<WindowId> TestWindows::Show(const std::string &title, int x, int y
 }
 
 std::optional<WindowId> TestWindows::ShowQuadrants(const std::string &title, int x, int y, int w,
-                                                   int h, const uint32_t (&colours)[4])
+                                                   int h, const uint32_t (&colours)[4], int depth)
 {
     Display *dpy = D(dpy_);
     if (!dpy || w < 2 || h < 2) return std::nullopt;
     const int screen = DefaultScreen(dpy);
+    const ::Window root = RootWindow(dpy, screen);
     Visual *visual = DefaultVisual(dpy, screen);
-    const int depth = DefaultDepth(dpy, screen);
     XSetWindowAttributes a{};
+    a.colormap = DefaultColormap(dpy, screen);
+    if (depth == 32) {
+        XVisualInfo info{};
+        if (!XMatchVisualInfo(dpy, screen, 32, TrueColor, &info)) return std::nullopt;
+        visual = info.visual;
+        a.colormap = XCreateColormap(dpy, root, visual, AllocNone);
+    } else {
+        depth = DefaultDepth(dpy, screen);
+    }
     a.background_pixel = PixelFor(visual, 0, depth);
+    a.border_pixel = a.background_pixel;
+    // The quadrants inherit the visual, colour map and depth.
     const ::Window window =
-        XCreateWindow(dpy, RootWindow(dpy, screen), x, y, (unsigned)w, (unsigned)h, 0, depth,
-                      InputOutput, visual, CWBackPixel, &a);
+        XCreateWindow(dpy, root, x, y, (unsigned)w, (unsigned)h, 0, depth, InputOutput, visual,
+                      CWBackPixel | CWBorderPixel | CWColormap, &a);
     XStoreName(dpy, window, title.c_str());
     const int hw = w / 2, hh = h / 2;
     const int xs[4] = {0, hw, 0, hw}, ys[4] = {0, 0, hh, hh};

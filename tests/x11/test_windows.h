@@ -32,9 +32,9 @@ public:
     // screen too) in four quadrants of the colours given, top left, top
     // right, bottom left, bottom right: children with a background pixel
     // each, so that this process holds none of its pixels.  At (x, y)
-    // where no window manager moves it.
+    // where no window manager moves it; depth 32 as for Show.
     std::optional<WindowId> ShowQuadrants(const std::string &title, int x, int y, int w, int h,
-                                          const uint32_t (&colours)[4]);
+                                          const uint32_t (&colours)[4], int depth = 24);
     // An override-redirect window of one colour, as a menu lies over the
     // windows below it; mapped once the server says so.
     std::optional<WindowId> ShowMenu(int x, int y, int w, int h, uint32_t colour);

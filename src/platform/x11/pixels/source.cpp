@@ -20,6 +20,37 @@ struct Overlay {
     Box outer;  // border included, root pixels
 };
 
+// RENDER (pixman) reads nothing at all from a picture 32767 pixels a side
+// or of 2 GB.  A window of another format that large is converted a tile
+// at a time, each tile copied out plainly first, at the window's depth.
+constexpr int kTile = 4096;
+
+bool RenderReadsWhole(const WindowPixmap &p)
+{
+    const long w = p.Width() + 2L * p.Border(), h = p.Height() + 2L * p.Border();
+    return w < 32767 && h < 32767 && w * h * 4 <= 0x7FFFFFFFL;
+}
+
+void ConvertInTiles(XState &x, const WindowPixmap &from, ::Picture to)
+{
+    const int w = from.Width(), h = from.Height(), b = from.Border();
+    const int tw = std::min(w, kTile), th = std::min(h, kTile);
+    const ::Pixmap tile =
+        XCreatePixmap(x.dpy, x.root, (unsigned)tw, (unsigned)th, (unsigned)from.Depth());
+    GC gc = XCreateGC(x.dpy, tile, 0, nullptr);
+    XSetGraphicsExposures(x.dpy, gc, False);
+    const ::Picture picture = XRenderCreatePicture(x.dpy, tile, from.Format(), 0, nullptr);
+    for (int ty = 0; ty < h; ty += kTile)
+        for (int tx = 0; tx < w; tx += kTile) {
+            const auto cw = (unsigned)std::min(kTile, w - tx), ch = (unsigned)std::min(kTile, h - ty);
+            XCopyArea(x.dpy, from.Drawable(), tile, gc, b + tx, b + ty, cw, ch, 0, 0);
+            XRenderComposite(x.dpy, PictOpSrc, picture, None, to, 0, 0, 0, 0, tx, ty, cw, ch);
+        }
+    XRenderFreePicture(x.dpy, picture);
+    XFreeGC(x.dpy, gc);
+    XFreePixmap(x.dpy, tile);
+}
+
 }  // namespace
 
 struct SourceReader::Impl {
@@ -135,12 +166,13 @@ struct SourceReader::Impl {
         if (stagedVersion != version) {
             stagedVersion = version;
             const int b = source->Border();
-            // A plain copy where no conversion is needed: RENDER (pixman)
-            // draws nothing at all from a window 32767 pixels a side or of
-            // 2 GB.
+            // A plain copy where no conversion is needed, which any size
+            // takes.
             if (source->ScreenLike())
                 XCopyArea(x.dpy, source->Drawable(), staging, copyGc, b, b, (unsigned)w,
                           (unsigned)h, 0, 0);
+            else if (!RenderReadsWhole(*source))
+                ConvertInTiles(x, *source, stagingPicture);
             else
                 XRenderComposite(x.dpy, PictOpSrc, source->PlainPicture(), None, stagingPicture, b,
                                  b, 0, 0, 0, 0, (unsigned)w, (unsigned)h);

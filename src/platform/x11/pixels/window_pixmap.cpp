@@ -61,6 +61,8 @@ void WindowPixmap::Update()
     border_ = border;
     width_ = width;
     height_ = height;
+    depth_ = (int)pd;
+    format_ = format;
     alpha_ = format->type == PictTypeDirect && format->direct.alphaMask != 0;
     screenLike_ = a.depth == x.depth && format == XRenderFindVisualFormat(x.dpy, x.visual);
     generation_++;

@@ -40,6 +40,8 @@ public:
     int Width() const { return width_; }  // the client area
     int Height() const { return height_; }
     bool HasAlpha() const { return alpha_; }
+    int Depth() const { return depth_; }
+    XRenderPictFormat *Format() const { return format_; }
     // Whether its pixels read as the screen's own (depth and layout).
     bool ScreenLike() const { return screenLike_; }
     // Grows whenever another pixmap is named.
@@ -53,7 +55,8 @@ private:
     bool stale_ = true;
     ::Pixmap pixmap_ = None;
     ::Picture picture_ = None, plain_ = None;
-    int border_ = 0, width_ = 0, height_ = 0;
+    int border_ = 0, width_ = 0, height_ = 0, depth_ = 0;
+    XRenderPictFormat *format_ = nullptr;
     bool alpha_ = false, screenLike_ = false;
     uint64_t generation_ = 0;
 };
