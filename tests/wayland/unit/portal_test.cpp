@@ -441,17 +441,26 @@ TEST(PortalFeed, AReaderOnAnotherThreadNeverSeesATornFrame)
 {
     Feed feed;
     std::atomic<bool> done{false};
+    std::atomic<int> seen{0};
     std::thread writer([&] {
+        int readBefore = 0;
         for (uint32_t n = 1; n <= 20000; ++n) {
             Region copy;
             FeedFrame &slot = feed.BeginWrite(32, 16, {}, &copy);
             std::fill(slot.pixels.begin(), slot.pixels.end(), n);
             feed.Publish();
+            // A loaded machine may not run the reader at all while the
+            // writer runs through its frames: it waits for a read now and
+            // then, so that the two overlap throughout.
+            if (n % 1000 == 0) {
+                while (seen.load() == readBefore) std::this_thread::yield();
+                readBefore = seen.load();
+            }
         }
         done = true;
     });
     uint32_t last = 0;
-    int torn = 0, backwards = 0, seen = 0;
+    int torn = 0, backwards = 0;
     while (!done) {
         const FeedFrame *f = feed.Latest();
         if (!f) continue;
@@ -464,7 +473,6 @@ TEST(PortalFeed, AReaderOnAnotherThreadNeverSeesATornFrame)
     writer.join();
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(backwards, 0);
-    EXPECT_GT(seen, 0);
     ASSERT_NE(feed.Latest(), nullptr);
     EXPECT_EQ(feed.Latest()->pixels[0], 20000u) << "the last frame did not arrive";
     EXPECT_EQ(feed.State().frames, 20000u);
