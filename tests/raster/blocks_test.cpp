@@ -96,7 +96,7 @@ TEST_P(Blocks, MatchTheSpanKernelRowByRow)
         BlockFn fn;
     };
     std::vector<Kernel> kernels{{"portable", BlockPortable}};
-    if (HaveAvx2()) kernels.push_back({"avx2", BlockAvx2});
+    if (Have(Path::Avx2)) kernels.push_back({"avx2", BlockAvx2});
     for (const Kernel &k : kernels) {
         SCOPED_TRACE(k.name);
         const std::vector<uint32_t> got = Draw(c, src, k.fn);

@@ -35,11 +35,11 @@ class DrawClip : public testing::TestWithParam<std::tuple<Path, Rect>> {
 protected:
     void SetUp() override
     {
-        if (std::get<0>(GetParam()) == Path::Avx2 && !HaveAvx2())
-            GTEST_SKIP() << "CPU without AVX2";
-        raster::ForcePortable(std::get<0>(GetParam()) == Path::Portable);
+        const Path path = std::get<0>(GetParam());
+        if (!Have(path)) GTEST_SKIP() << "CPU without " << Name(path);
+        UsePath(path);
     }
-    void TearDown() override { raster::ForcePortable(false); }
+    void TearDown() override { UseBestPath(); }
 };
 
 // A turned quad larger than the image, so that runs end on clip edges at
@@ -65,8 +65,7 @@ TEST_P(DrawClip, WritesOnlyInsideClipAndImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rects, DrawClip,
-                         testing::Combine(testing::Values(Path::Portable, Path::Avx2),
-                                          testing::ValuesIn(kRects)));
+                         testing::Combine(testing::ValuesIn(kAllPaths), testing::ValuesIn(kRects)));
 
 class Fill : public testing::TestWithParam<Rect> {};
 

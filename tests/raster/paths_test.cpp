@@ -1,6 +1,7 @@
-// The AVX2 path and the portable path draw identical pixels.
+// Every vector path draws exactly the pixels the portable path draws.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,51 +71,109 @@ Scene RandomScene(uint32_t seed)
     return scene;
 }
 
-Canvas Draw(const Scene &scene, Filter filter, bool portable)
+Canvas Draw(const raster::ConstImage &src, const std::vector<TexVertex> &tris, raster::Rect clip,
+            Filter filter, Path path)
 {
-    raster::ForcePortable(portable);
+    UsePath(path);
     Canvas canvas(kW, kH, kSentinel);
-    raster::DrawTriangles(canvas.View(), scene.src.View(), scene.tris.data(), scene.tris.size(),
-                          scene.clip, filter);
-    raster::ForcePortable(false);
+    raster::DrawTriangles(canvas.View(), src, tris.data(), tris.size(), clip, filter);
+    UseBestPath();
     return canvas;
 }
 
-TEST(Paths, ForcePortableSwitchesThePath)
+const char *FilterName(Filter filter)
+{
+    return filter == Filter::Bilinear ? "bilinear" : "nearest";
+}
+
+// Compares the path's canvas with the portable one's, margins included;
+// returns the number of pixels drawn.
+int ExpectSamePixels(const raster::ConstImage &src, const std::vector<TexVertex> &tris,
+                     raster::Rect clip, Filter filter, Path path)
+{
+    const Canvas portable = Draw(src, tris, clip, filter, Path::Portable),
+                 got = Draw(src, tris, clip, filter, path);
+    int drawn = 0;
+    for (int y = -3; y < kH + 3; ++y)
+        for (int x = -3; x < kW + 3; ++x) {
+            EXPECT_EQ(got.At(x, y), portable.At(x, y))
+                << FilterName(filter) << " at " << x << "," << y;
+            if (got.At(x, y) != portable.At(x, y)) return drawn;
+            drawn += portable.At(x, y) != kSentinel;
+        }
+    return drawn;
+}
+
+// Capped at a path, the dispatch takes it or, where the CPU lacks it, a
+// lesser one; uncapped, the best the CPU has.
+TEST(Paths, CapChoosesThePathOrALesserOne)
 {
     raster::ForcePortable(true);
     EXPECT_EQ(std::string(raster::ActivePath()), "portable");
+    std::string best;
+    for (std::size_t i = 0; i < std::size(kAllPaths); ++i) {
+        UsePath(kAllPaths[i]);
+        const std::string active = raster::ActivePath();
+        bool lesser = false;
+        for (std::size_t j = 0; j <= i; ++j) lesser = lesser || active == Name(kAllPaths[j]);
+        EXPECT_TRUE(lesser) << "capped at " << Name(kAllPaths[i]) << ", got " << active;
+        if (active == Name(kAllPaths[i])) best = active;
+    }
     raster::ForcePortable(false);
-    const std::string active = raster::ActivePath();
-    EXPECT_TRUE(active == "avx2" || active == "portable") << active;
+    EXPECT_EQ(std::string(raster::ActivePath()), best);
 }
 
-TEST(Paths, Avx2MatchesPortableOnRandomScenes)
+class VectorPath : public testing::TestWithParam<Path> {
+protected:
+    void SetUp() override
+    {
+        if (!Have(GetParam())) GTEST_SKIP() << "CPU without " << Name(GetParam());
+    }
+    void TearDown() override { UseBestPath(); }
+};
+
+TEST_P(VectorPath, MatchesPortableOnRandomScenes)
 {
-    if (!HaveAvx2()) GTEST_SKIP() << "CPU without AVX2";
     int drawn = 0;
     for (uint32_t seed = 1; seed <= 400; ++seed) {
         const Scene scene = RandomScene(seed);
-        auto check = [&](Filter filter) {
-            const Canvas portable = Draw(scene, filter, true), avx2 = Draw(scene, filter, false);
-            for (int y = -3; y < kH + 3; ++y)
-                for (int x = -3; x < kW + 3; ++x) {
-                    ASSERT_EQ(avx2.At(x, y), portable.At(x, y))
-                        << "seed " << seed
-                        << (filter == Filter::Bilinear ? " bilinear" : " nearest") << " at " << x
-                        << "," << y;
-                    drawn += portable.At(x, y) != kSentinel;
-                }
-        };
         for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
-            SCOPED_TRACE(testing::Message()
-                         << "seed " << seed << " "
-                         << (filter == Filter::Bilinear ? "bilinear" : "nearest"));
-            check(filter);
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
+            drawn += ExpectSamePixels(scene.src.View(), scene.tris, scene.clip, filter, GetParam());
+            if (HasFailure()) return;
         }
     }
     // The scenes must actually draw, or the comparison proves nothing.
     EXPECT_GT(drawn, 400 * kW * kH / 10);
 }
+
+// Whole turned quads at the angles that matter (45 and 90 degrees, near 0,
+// others), stretched and shrunk, whose texture rectangle reaches a pixel and
+// a half past every edge of the source, so that runs clamp at both ends at
+// every length.
+TEST_P(VectorPath, MatchesPortableOnTurnedQuads)
+{
+    const Source src = NoiseSource(61, 37, 7, /*pad=*/3);
+    const double scales[][2] = {{0.45, 0.6}, {1, 1}, {2.1, 1.7}, {1.3, 0.35}};
+    for (double degrees : {0.5, 17.0, 45.0, 90.0, 135.0, 200.0, 270.0, 315.0})
+        for (const auto &scale : scales) {
+            Quad q = TurnedQuad(64, 40, degrees, scale[0], scale[1], kW / 2.0, kH / 2.0);
+            for (TexVertex &v : q.corner) {
+                v.s -= 1.5f;
+                v.t -= 1.5f;
+            }
+            const auto t = q.Triangles();
+            const std::vector<TexVertex> tris(t.begin(), t.end());
+            for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+                SCOPED_TRACE(testing::Message()
+                             << degrees << " degrees, scale " << scale[0] << " x " << scale[1]);
+                EXPECT_GT(ExpectSamePixels(src.View(), tris, {0, 0, kW, kH}, filter, GetParam()),
+                          200);
+                if (HasFailure()) return;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VectorPath, testing::Values(Path::Avx2, Path::Avx512), PathName);
 
 }  // namespace

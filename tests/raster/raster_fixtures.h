@@ -149,33 +149,47 @@ inline Quad TurnedQuad(double w, double h, double degrees, double sx, double sy,
     return q;
 }
 
-inline bool HaveAvx2()
+enum class Path { Portable, Avx2, Avx512 };
+
+inline constexpr Path kAllPaths[] = {Path::Portable, Path::Avx2, Path::Avx512};
+
+inline const char *Name(Path p)
 {
-    raster::ForcePortable(false);
-    return std::string(raster::ActivePath()) == "avx2";
+    return p == Path::Portable ? "portable" : p == Path::Avx2 ? "avx2" : "avx512";
 }
 
-enum class Path { Portable, Avx2 };
+inline void PrintTo(Path p, std::ostream *os) { *os << Name(p); }
 
-inline void PrintTo(Path p, std::ostream *os)
+inline const char *PathName(const testing::TestParamInfo<Path> &info) { return Name(info.param); }
+
+// Draws on path p from here on (or on a lesser one, where the CPU lacks it).
+inline void UsePath(Path p)
 {
-    *os << (p == Path::Portable ? "portable" : "avx2");
+    raster::CapPath(p == Path::Portable ? raster::CodePath::Portable
+                    : p == Path::Avx2   ? raster::CodePath::Avx2
+                                        : raster::CodePath::Avx512);
 }
 
-inline const char *PathName(const testing::TestParamInfo<Path> &info)
+inline void UseBestPath() { raster::CapPath(raster::CodePath::Best); }
+
+// Whether the CPU has path p: capped at it, the dispatch picks it.
+inline bool Have(Path p)
 {
-    return info.param == Path::Portable ? "portable" : "avx2";
+    UsePath(p);
+    const bool have = std::string(raster::ActivePath()) == Name(p);
+    UseBestPath();
+    return have;
 }
 
-// Fixture for tests that must hold on both code paths.
+// Fixture for tests that must hold on every path.
 class OnEachPath : public testing::TestWithParam<Path> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Path::Avx2 && !HaveAvx2()) GTEST_SKIP() << "CPU without AVX2";
-        raster::ForcePortable(GetParam() == Path::Portable);
+        if (!Have(GetParam())) GTEST_SKIP() << "CPU without " << Name(GetParam());
+        UsePath(GetParam());
     }
-    void TearDown() override { raster::ForcePortable(false); }
+    void TearDown() override { UseBestPath(); }
 };
 
 }  // namespace raster_test

@@ -162,11 +162,11 @@ class TextureMap : public testing::TestWithParam<std::tuple<Path, MapCase>> {
 protected:
     void SetUp() override
     {
-        if (std::get<0>(GetParam()) == Path::Avx2 && !HaveAvx2())
-            GTEST_SKIP() << "CPU without AVX2";
-        raster::ForcePortable(std::get<0>(GetParam()) == Path::Portable);
+        const Path path = std::get<0>(GetParam());
+        if (!Have(path)) GTEST_SKIP() << "CPU without " << Name(path);
+        UsePath(path);
     }
-    void TearDown() override { raster::ForcePortable(false); }
+    void TearDown() override { UseBestPath(); }
 };
 
 // Nearest picks the source pixel under the exact texture position, clamped
@@ -231,7 +231,7 @@ TEST_P(TextureMap, BilinearFollowsTheExactMap)
 INSTANTIATE_TEST_SUITE_P(
     Maps, TextureMap,
     testing::Combine(
-        testing::Values(Path::Portable, Path::Avx2),
+        testing::ValuesIn(kAllPaths),
         testing::Values(MapCase{0, 1.5, 1.25, 350, 80, 300, 100},     // stretched
                         MapCase{0, 1, 1, 350.25, 80.7, 300, 100},     // 1:1, off pixel centres
                         MapCase{0, 1, 1, 350.3, 80.3, 300, 100, 30},  // 1:1, past the edges
@@ -245,8 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                         MapCase{333, 0.8, 1.9, 350, 80, 400, 60},
                         MapCase{90, 0.9, 1.7, 350, 80, 60, 250, 120})),  // mostly past the edges
     [](const auto &info) {
-        return std::string(std::get<0>(info.param) == Path::Portable ? "portable" : "avx2") + "_" +
-               std::to_string(info.index);
+        return std::string(Name(std::get<0>(info.param))) + "_" + std::to_string(info.index);
     });
 
 // Triangles that share an edge but map different regions of the texture each
@@ -320,11 +319,11 @@ class FarTexture : public testing::TestWithParam<std::tuple<Path, FarCase>> {
 protected:
     void SetUp() override
     {
-        if (std::get<0>(GetParam()) == Path::Avx2 && !HaveAvx2())
-            GTEST_SKIP() << "CPU without AVX2";
-        raster::ForcePortable(std::get<0>(GetParam()) == Path::Portable);
+        const Path path = std::get<0>(GetParam());
+        if (!Have(path)) GTEST_SKIP() << "CPU without " << Name(path);
+        UsePath(path);
     }
-    void TearDown() override { raster::ForcePortable(false); }
+    void TearDown() override { UseBestPath(); }
 };
 
 TEST_P(FarTexture, ReadsTheEdgePixel)
@@ -349,7 +348,7 @@ TEST_P(FarTexture, ReadsTheEdgePixel)
 
 INSTANTIATE_TEST_SUITE_P(
     Corners, FarTexture,
-    testing::Combine(testing::Values(Path::Portable, Path::Avx2),
+    testing::Combine(testing::ValuesIn(kAllPaths),
                      testing::Values(FarCase{-30, -20, -10, -5, 0, 0}, FarCase{8, -9, 60, -1, 4, 0},
                                      FarCase{-1e6f, 6, -2e5f, 9e5f, 0, 3},
                                      FarCase{1e30f, 1e30f, 3e38f, 2e38f, 4, 3},
@@ -427,6 +426,6 @@ TEST_P(Sampling, EmptySourceDrawsNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Sampling, testing::Values(Path::Portable, Path::Avx2), PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, Sampling, testing::ValuesIn(kAllPaths), PathName);
 
 }  // namespace

@@ -13,15 +13,18 @@
 namespace raster {
 namespace {
 
-std::atomic<bool> g_force_portable{false};
+// The best path a test or benchmark allows, CodePath::Best when none is set.
+std::atomic<CodePath> g_path_cap{CodePath::Best};
 
-enum Path : std::size_t { kPortable, kAvx2, kPaths };
+enum Path : std::size_t { kPortable, kAvx2, kAvx512, kPaths };
 
-constexpr const char *kPathName[kPaths] = {"portable", "avx2"};
+constexpr const char *kPathName[kPaths] = {"portable", "avx2", "avx512"};
 
 // Each filter's kernel on each path, and when its runs are plain copies: a
-// filter is a row here, the choice is data.  Both kernels of a row compute
-// the same integers (span.h), which the tests hold them to.
+// filter is a row here, the choice is data.  All kernels of a row compute
+// the same integers (span.h), which the tests hold them to.  The AVX-512 path
+// has a kernel of its own only where it was measured faster; elsewhere it
+// runs the AVX2 one.
 struct FilterRow {
     Filter filter;
     detail::SpanFn kernel[kPaths];
@@ -30,12 +33,15 @@ struct FilterRow {
 };
 
 constexpr FilterRow kFilters[] = {
-    {Filter::Nearest, {detail::NearestPortable, detail::NearestAvx2}, {true, 0}, {}},
+    {Filter::Nearest,
+     {detail::NearestPortable, detail::NearestAvx2, detail::NearestAvx2},
+     {true, 0},
+     {}},
     // Taps at a pixel centre weigh that pixel alone.
     {Filter::Bilinear,
-     {detail::BilinearPortable, detail::BilinearAvx2},
+     {detail::BilinearPortable, detail::BilinearAvx2, detail::BilinearAvx512},
      {false, 0x8000},
-     {detail::BlockPortable, detail::BlockAvx2}},
+     {detail::BlockPortable, detail::BlockAvx2, detail::BlockAvx2}},
 };
 
 const FilterRow *RowOf(Filter filter)
@@ -45,11 +51,18 @@ const FilterRow *RowOf(Filter filter)
     return nullptr;
 }
 
+// The best path both the CPU and the cap allow.
 Path ActivePathIndex()
 {
+    const CodePath cap = g_path_cap.load(std::memory_order_relaxed);
 #if defined(__x86_64__) || defined(__i386__)
-    if (!g_force_portable.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2"))
-        return kAvx2;
+    if (cap >= CodePath::Avx512 && __builtin_cpu_supports("avx512f") &&
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512dq"))
+        return kAvx512;
+    if (cap >= CodePath::Avx2 && __builtin_cpu_supports("avx2")) return kAvx2;
+#else
+    (void)cap;
 #endif
     return kPortable;
 }
@@ -112,6 +125,8 @@ void FillRect(const Image &dst, Rect rect, uint32_t value)
 
 const char *ActivePath() { return kPathName[ActivePathIndex()]; }
 
-void ForcePortable(bool on) { g_force_portable.store(on, std::memory_order_relaxed); }
+void CapPath(CodePath most) { g_path_cap.store(most, std::memory_order_relaxed); }
+
+void ForcePortable(bool on) { CapPath(on ? CodePath::Portable : CodePath::Best); }
 
 }  // namespace raster

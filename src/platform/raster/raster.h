@@ -50,10 +50,18 @@ void DrawTriangles(const Image &dst, const ConstImage &src, const TexVertex *ver
 // Fills rect, clipped to dst, with one pixel value.
 void FillRect(const Image &dst, Rect rect, uint32_t value);
 
-// Which code path DrawTriangles uses on this machine ("avx2" or "portable").
+// Which code path DrawTriangles uses on this machine ("avx512", "avx2" or
+// "portable").
 const char *ActivePath();
 
-// Tests and benchmarks force the portable path to compare both paths' pixels.
+// The code paths, in the order each adds to the one before.
+enum class CodePath { Portable, Avx2, Avx512, Best };
+
+// Tests and benchmarks cap the path, to compare the paths' pixels and speed:
+// DrawTriangles then uses the best path the CPU has up to `most`.
+void CapPath(CodePath most);
+
+// CapPath(Portable) when on, CapPath(Best) when off.
 void ForcePortable(bool on);
 
 }  // namespace raster

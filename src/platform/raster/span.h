@@ -2,8 +2,9 @@
 // its fixed-point texture walk, and the kernels that fill such runs.
 //
 // Only plain data and declarations live here: this header is also compiled
-// for AVX2, and an inline function defined in both builds could be merged by
-// the linker into the AVX2 copy and then run on a CPU without AVX2.
+// for AVX2 and AVX-512, and an inline function defined in several builds
+// could be merged by the linker into one of the wider copies and then run on
+// a CPU without those instructions.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +40,7 @@ using SpanFn = void (*)(const Source &, const Span &);
 // [0, size - 2], so that neither tap needs clamping.
 void PairRange(int64_t u0, int64_t du, int size, int n, int &first, int &last);
 
-// Both paths compute exactly the same integers:
+// Every path computes exactly the same integers:
 //   nearest:  column clamp(s >> 16), row clamp(t >> 16);
 //   bilinear: u = s - 0.5, columns clamp(u >> 16) and clamp((u >> 16) + 1),
 //             weight fx = bits 9..15 of u (7 bits), likewise for rows, and per
@@ -48,5 +49,6 @@ void NearestPortable(const Source &src, const Span &span);
 void BilinearPortable(const Source &src, const Span &span);
 void NearestAvx2(const Source &src, const Span &span);
 void BilinearAvx2(const Source &src, const Span &span);
+void BilinearAvx512(const Source &src, const Span &span);
 
 }  // namespace raster::detail
