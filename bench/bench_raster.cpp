@@ -88,13 +88,18 @@ void SetRate(benchmark::State &state, int w, int h)
                                                   benchmark::Counter::kIsRate);
 }
 
-// Arguments: rectangle width, height, angle in degrees, bilinear (0/1).
-void BM_Raster(benchmark::State &state, bool portable)
+// Arguments: rectangle width, height, angle in degrees, bilinear (0/1);
+// the path forced by name, or nullptr for the machine's own choice.
+void BM_Raster(benchmark::State &state, const char *path)
 {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int angle = static_cast<int>(state.range(2));
     const auto filter = state.range(3) ? raster::Filter::Bilinear : raster::Filter::Nearest;
-    raster::ForcePortable(portable);
+    if (!raster::ForcePath(path)) {
+        state.SkipWithError("CPU without this path");
+        return;
+    }
+    const char *label = raster::ActivePath();
     Pixels dst(kDstW, kDstH);
     const auto quad = Quad(Placement(w, h, angle));
     const raster::Rect rect{0, 0, w, h};
@@ -107,8 +112,8 @@ void BM_Raster(benchmark::State &state, bool portable)
         benchmark::DoNotOptimize(dst.data.data());
         benchmark::ClobberMemory();
     }
-    raster::ForcePortable(false);
-    state.SetLabel(portable ? "portable" : raster::ActivePath());
+    raster::ForcePath(nullptr);
+    state.SetLabel(label);
     SetRate(state, w, h);
 }
 
@@ -177,8 +182,9 @@ void Scenes(benchmark::internal::Benchmark *b, std::initializer_list<std::pair<i
 void AllSizes(benchmark::internal::Benchmark *b) { Scenes(b, {{640, 480}, {1920, 1080}}); }
 void FullSize(benchmark::internal::Benchmark *b) { Scenes(b, {{1920, 1080}}); }
 
-BENCHMARK_CAPTURE(BM_Raster, dispatch, false)->Apply(AllSizes);
-BENCHMARK_CAPTURE(BM_Raster, portable, true)->Apply(FullSize);
+BENCHMARK_CAPTURE(BM_Raster, dispatch, nullptr)->Apply(AllSizes);
+BENCHMARK_CAPTURE(BM_Raster, avx2, "avx2")->Apply(FullSize);
+BENCHMARK_CAPTURE(BM_Raster, portable, "portable")->Apply(FullSize);
 BENCHMARK(BM_Pixman)->Apply(AllSizes);
 BENCHMARK(BM_Memcpy)
     ->ArgNames({"w", "h"})

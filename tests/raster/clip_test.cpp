@@ -35,11 +35,10 @@ class DrawClip : public testing::TestWithParam<std::tuple<Path, Rect>> {
 protected:
     void SetUp() override
     {
-        if (std::get<0>(GetParam()) == Path::Avx2 && !HaveAvx2())
-            GTEST_SKIP() << "CPU without AVX2";
-        raster::ForcePortable(std::get<0>(GetParam()) == Path::Portable);
+        const Path path = std::get<0>(GetParam());
+        if (!raster::ForcePath(NameOf(path))) GTEST_SKIP() << "CPU without " << NameOf(path);
     }
-    void TearDown() override { raster::ForcePortable(false); }
+    void TearDown() override { raster::ForcePath(nullptr); }
 };
 
 // A turned quad larger than the image, so that runs end on clip edges at
@@ -65,8 +64,7 @@ TEST_P(DrawClip, WritesOnlyInsideClipAndImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rects, DrawClip,
-                         testing::Combine(testing::Values(Path::Portable, Path::Avx2),
-                                          testing::ValuesIn(kRects)));
+                         testing::Combine(testing::ValuesIn(kAllPaths), testing::ValuesIn(kRects)));
 
 class Fill : public testing::TestWithParam<Rect> {};
 

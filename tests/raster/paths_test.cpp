@@ -1,4 +1,4 @@
-// The AVX2 path and the portable path draw identical pixels.
+// Every vector path draws the pixels the portable path draws.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -21,7 +21,8 @@ struct Scene {
 
 constexpr int kW = 150, kH = 90;
 
-// Random quads and loose triangles: any angle, stretched or shrunk, texture
+// Random quads and loose triangles: any angle (and exactly 90 or 270
+// degrees, which draw in blocks of rows), stretched or shrunk, texture
 // rectangles partly outside small and odd-sized sources, sub-pixel offsets,
 // and now and then an exact 1:1 placement that takes the copy path.
 Scene RandomScene(uint32_t seed)
@@ -38,7 +39,7 @@ Scene RandomScene(uint32_t seed)
     Scene scene{NoiseSource(w, h, seed, pick(0, 5)),
                 {},
                 {pick(-5, 20), pick(-5, 20), pick(100, kW + 5), pick(60, kH + 5)}};
-    switch (pick(0, 3)) {
+    switch (pick(0, 4)) {
     case 0: {  // exact placement, whole pixels
         const Quad q = TurnedQuad(w, h, 90.0 * pick(0, 3), 1, 1, pick(20, 120) + (w % 2) * 0.5,
                                   pick(20, 70) + (h % 2) * 0.5);
@@ -60,6 +61,13 @@ Scene RandomScene(uint32_t seed)
         scene.tris.assign(t.begin(), t.end());
         break;
     }
+    case 2: {  // exactly 90 or 270 degrees, stretched or shrunk: rows in blocks
+        const Quad q = TurnedQuad(w, h, pick(0, 1) ? 90.0 : 270.0, uni(0.3, 4) * 40 / w,
+                                  uni(0.3, 4) * 40 / h, uni(30, 120), uni(20, 70));
+        const auto t = q.Triangles();
+        scene.tris.assign(t.begin(), t.end());
+        break;
+    }
     default:  // loose triangles, texture anywhere
         for (int i = 0; i < 3 * pick(1, 4); ++i)
             scene.tris.push_back({static_cast<float>(uni(-20, kW + 20)),
@@ -70,36 +78,51 @@ Scene RandomScene(uint32_t seed)
     return scene;
 }
 
-Canvas Draw(const Scene &scene, Filter filter, bool portable)
+Canvas Draw(const Scene &scene, Filter filter, Path path)
 {
-    raster::ForcePortable(portable);
+    raster::ForcePath(NameOf(path));
     Canvas canvas(kW, kH, kSentinel);
     raster::DrawTriangles(canvas.View(), scene.src.View(), scene.tris.data(), scene.tris.size(),
                           scene.clip, filter);
-    raster::ForcePortable(false);
+    raster::ForcePath(nullptr);
     return canvas;
 }
 
-TEST(Paths, ForcePortableSwitchesThePath)
+TEST(Paths, ForcingSwitchesThePath)
 {
     raster::ForcePortable(true);
     EXPECT_EQ(std::string(raster::ActivePath()), "portable");
     raster::ForcePortable(false);
-    const std::string active = raster::ActivePath();
-    EXPECT_TRUE(active == "avx2" || active == "portable") << active;
+    const std::string best = raster::ActivePath();
+    EXPECT_TRUE(best == "avx512" || best == "avx2" || best == "portable") << best;
+    for (Path path : kAllPaths) {
+        if (raster::ForcePath(NameOf(path))) {
+            EXPECT_EQ(std::string(raster::ActivePath()), NameOf(path));
+        }
+    }
+    // The machine's best path can be forced too, and left again.
+    EXPECT_TRUE(raster::ForcePath(best.c_str()));
+    EXPECT_TRUE(raster::ForcePath(nullptr));
+    EXPECT_EQ(std::string(raster::ActivePath()), best);
+    EXPECT_FALSE(raster::ForcePath("no such path"));
+    EXPECT_EQ(std::string(raster::ActivePath()), best);
 }
 
-TEST(Paths, Avx2MatchesPortableOnRandomScenes)
+class PathsMatch : public testing::TestWithParam<Path> {};
+
+TEST_P(PathsMatch, PortableOnRandomScenes)
 {
-    if (!HaveAvx2()) GTEST_SKIP() << "CPU without AVX2";
+    const Path path = GetParam();
+    if (!Have(path)) GTEST_SKIP() << "CPU without " << NameOf(path);
     int drawn = 0;
     for (uint32_t seed = 1; seed <= 400; ++seed) {
         const Scene scene = RandomScene(seed);
         auto check = [&](Filter filter) {
-            const Canvas portable = Draw(scene, filter, true), avx2 = Draw(scene, filter, false);
+            const Canvas portable = Draw(scene, filter, Path::Portable),
+                         vector = Draw(scene, filter, path);
             for (int y = -3; y < kH + 3; ++y)
                 for (int x = -3; x < kW + 3; ++x) {
-                    ASSERT_EQ(avx2.At(x, y), portable.At(x, y))
+                    ASSERT_EQ(vector.At(x, y), portable.At(x, y))
                         << "seed " << seed
                         << (filter == Filter::Bilinear ? " bilinear" : " nearest") << " at " << x
                         << "," << y;
@@ -116,5 +139,7 @@ TEST(Paths, Avx2MatchesPortableOnRandomScenes)
     // The scenes must actually draw, or the comparison proves nothing.
     EXPECT_GT(drawn, 400 * kW * kH / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Vector, PathsMatch, testing::Values(Path::Avx2, Path::Avx512), PathName);
 
 }  // namespace

@@ -149,33 +149,37 @@ inline Quad TurnedQuad(double w, double h, double degrees, double sx, double sy,
     return q;
 }
 
-inline bool HaveAvx2()
+// The code paths, each forced in turn where the CPU has it.
+enum class Path { Portable, Avx2, Avx512 };
+
+inline constexpr Path kAllPaths[] = {Path::Portable, Path::Avx2, Path::Avx512};
+
+inline const char *NameOf(Path p)
 {
-    raster::ForcePortable(false);
-    return std::string(raster::ActivePath()) == "avx2";
+    return p == Path::Portable ? "portable" : p == Path::Avx2 ? "avx2" : "avx512";
 }
 
-enum class Path { Portable, Avx2 };
-
-inline void PrintTo(Path p, std::ostream *os)
+// Whether this CPU runs the path; leaves the machine's own choice in force.
+inline bool Have(Path p)
 {
-    *os << (p == Path::Portable ? "portable" : "avx2");
+    const bool ok = raster::ForcePath(NameOf(p));
+    raster::ForcePath(nullptr);
+    return ok;
 }
 
-inline const char *PathName(const testing::TestParamInfo<Path> &info)
-{
-    return info.param == Path::Portable ? "portable" : "avx2";
-}
+inline void PrintTo(Path p, std::ostream *os) { *os << NameOf(p); }
 
-// Fixture for tests that must hold on both code paths.
+inline const char *PathName(const testing::TestParamInfo<Path> &info) { return NameOf(info.param); }
+
+// Fixture for tests that must hold on every code path.
 class OnEachPath : public testing::TestWithParam<Path> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Path::Avx2 && !HaveAvx2()) GTEST_SKIP() << "CPU without AVX2";
-        raster::ForcePortable(GetParam() == Path::Portable);
+        if (!raster::ForcePath(NameOf(GetParam())))
+            GTEST_SKIP() << "CPU without " << NameOf(GetParam());
     }
-    void TearDown() override { raster::ForcePortable(false); }
+    void TearDown() override { raster::ForcePath(nullptr); }
 };
 
 }  // namespace raster_test

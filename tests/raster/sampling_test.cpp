@@ -162,11 +162,10 @@ class TextureMap : public testing::TestWithParam<std::tuple<Path, MapCase>> {
 protected:
     void SetUp() override
     {
-        if (std::get<0>(GetParam()) == Path::Avx2 && !HaveAvx2())
-            GTEST_SKIP() << "CPU without AVX2";
-        raster::ForcePortable(std::get<0>(GetParam()) == Path::Portable);
+        const Path path = std::get<0>(GetParam());
+        if (!raster::ForcePath(NameOf(path))) GTEST_SKIP() << "CPU without " << NameOf(path);
     }
-    void TearDown() override { raster::ForcePortable(false); }
+    void TearDown() override { raster::ForcePath(nullptr); }
 };
 
 // Nearest picks the source pixel under the exact texture position, clamped
@@ -231,7 +230,7 @@ TEST_P(TextureMap, BilinearFollowsTheExactMap)
 INSTANTIATE_TEST_SUITE_P(
     Maps, TextureMap,
     testing::Combine(
-        testing::Values(Path::Portable, Path::Avx2),
+        testing::ValuesIn(kAllPaths),
         testing::Values(MapCase{0, 1.5, 1.25, 350, 80, 300, 100},     // stretched
                         MapCase{0, 1, 1, 350.25, 80.7, 300, 100},     // 1:1, off pixel centres
                         MapCase{0, 1, 1, 350.3, 80.3, 300, 100, 30},  // 1:1, past the edges
@@ -245,8 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                         MapCase{333, 0.8, 1.9, 350, 80, 400, 60},
                         MapCase{90, 0.9, 1.7, 350, 80, 60, 250, 120})),  // mostly past the edges
     [](const auto &info) {
-        return std::string(std::get<0>(info.param) == Path::Portable ? "portable" : "avx2") + "_" +
-               std::to_string(info.index);
+        return std::string(NameOf(std::get<0>(info.param))) + "_" + std::to_string(info.index);
     });
 
 // Triangles that share an edge but map different regions of the texture each
@@ -320,11 +318,10 @@ class FarTexture : public testing::TestWithParam<std::tuple<Path, FarCase>> {
 protected:
     void SetUp() override
     {
-        if (std::get<0>(GetParam()) == Path::Avx2 && !HaveAvx2())
-            GTEST_SKIP() << "CPU without AVX2";
-        raster::ForcePortable(std::get<0>(GetParam()) == Path::Portable);
+        const Path path = std::get<0>(GetParam());
+        if (!raster::ForcePath(NameOf(path))) GTEST_SKIP() << "CPU without " << NameOf(path);
     }
-    void TearDown() override { raster::ForcePortable(false); }
+    void TearDown() override { raster::ForcePath(nullptr); }
 };
 
 TEST_P(FarTexture, ReadsTheEdgePixel)
@@ -349,7 +346,7 @@ TEST_P(FarTexture, ReadsTheEdgePixel)
 
 INSTANTIATE_TEST_SUITE_P(
     Corners, FarTexture,
-    testing::Combine(testing::Values(Path::Portable, Path::Avx2),
+    testing::Combine(testing::ValuesIn(kAllPaths),
                      testing::Values(FarCase{-30, -20, -10, -5, 0, 0}, FarCase{8, -9, 60, -1, 4, 0},
                                      FarCase{-1e6f, 6, -2e5f, 9e5f, 0, 3},
                                      FarCase{1e30f, 1e30f, 3e38f, 2e38f, 4, 3},
@@ -427,6 +424,6 @@ TEST_P(Sampling, EmptySourceDrawsNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Sampling, testing::Values(Path::Portable, Path::Avx2), PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, Sampling, testing::ValuesIn(kAllPaths), PathName);
 
 }  // namespace

@@ -57,40 +57,41 @@ std::vector<TileScene> Scenes(const Source &src)
     return scenes;
 }
 
-Canvas Draw(const TileScene &scene, const Source &src, Filter filter, bool portable, int tile_width)
+Canvas Draw(const TileScene &scene, const Source &src, Filter filter, Path path, int tile_width)
 {
-    raster::ForcePortable(portable);
+    raster::ForcePath(NameOf(path));
     raster::detail::ForceTileWidth(tile_width);
     Canvas canvas(scene.width, scene.height, kSentinel);
     raster::DrawTriangles(canvas.View(), src.View(), scene.tris.data(), scene.tris.size(),
                           scene.clip, filter);
     raster::detail::ForceTileWidth(0);
-    raster::ForcePortable(false);
+    raster::ForcePath(nullptr);
     return canvas;
 }
 
-// The reference is the portable path in whole rows; the AVX2 path, where the
-// CPU has it, must match it at every width too.
+// The reference is the portable path in whole rows; the other paths, where
+// the CPU has them, must match it at every width too.
 TEST(Tiles, EveryPathAndTileWidthDrawsWhatWholeRowsDraw)
 {
     const Source src = NoiseSource(97, 61, 3, 5);
-    std::vector<bool> paths{true};
-    if (HaveAvx2()) paths.push_back(false);
+    std::vector<Path> paths;
+    for (Path path : kAllPaths)
+        if (Have(path)) paths.push_back(path);
     for (const TileScene &scene : Scenes(src)) {
         for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
-            const Canvas rows = Draw(scene, src, filter, true, INT_MAX);
+            const Canvas rows = Draw(scene, src, filter, Path::Portable, INT_MAX);
             int drawn = 0;
             for (int y = 0; y < scene.height; ++y)
                 for (int x = 0; x < scene.width; ++x) drawn += rows.At(x, y) != kSentinel;
             EXPECT_GT(drawn, 0) << scene.name;
-            for (bool portable : paths) {
+            for (Path path : paths) {
                 // 0: the width the walk chooses; INT_MAX: whole rows.
                 for (int width : {INT_MAX, 0, 1, 3, 7, 32, 61}) {
-                    const Canvas tiles = Draw(scene, src, filter, portable, width);
+                    const Canvas tiles = Draw(scene, src, filter, path, width);
                     SCOPED_TRACE(testing::Message()
                                  << scene.name
-                                 << (filter == Filter::Bilinear ? " bilinear" : " nearest")
-                                 << (portable ? " portable" : " avx2") << " tile width " << width);
+                                 << (filter == Filter::Bilinear ? " bilinear" : " nearest") << " "
+                                 << NameOf(path) << " tile width " << width);
                     EXPECT_EQ(tiles.TouchedOutside(), 0);
                     for (int y = 0; y < scene.height; ++y)
                         for (int x = 0; x < scene.width; ++x)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
 
 #include "platform/raster/run.h"
 #include "platform/raster/span.h"
@@ -13,15 +14,17 @@
 namespace raster {
 namespace {
 
-std::atomic<bool> g_force_portable{false};
+enum Path : std::size_t { kPortable, kAvx2, kAvx512, kPaths };
 
-enum Path : std::size_t { kPortable, kAvx2, kPaths };
+// The path tests and benchmarks forced, or kPaths for the machine's best.
+std::atomic<std::size_t> g_forced{kPaths};
 
-constexpr const char *kPathName[kPaths] = {"portable", "avx2"};
+constexpr const char *kPathName[kPaths] = {"portable", "avx2", "avx512"};
 
 // Each filter's kernel on each path, and when its runs are plain copies: a
 // filter is a row here, the choice is data.  Both kernels of a row compute
-// the same integers (span.h), which the tests hold them to.
+// the same integers (span.h), which the tests hold them to.  The AVX-512
+// path differs only in its block kernel.
 struct FilterRow {
     Filter filter;
     detail::SpanFn kernel[kPaths];
@@ -30,12 +33,15 @@ struct FilterRow {
 };
 
 constexpr FilterRow kFilters[] = {
-    {Filter::Nearest, {detail::NearestPortable, detail::NearestAvx2}, {true, 0}, {}},
+    {Filter::Nearest,
+     {detail::NearestPortable, detail::NearestAvx2, detail::NearestAvx2},
+     {true, 0},
+     {}},
     // Taps at a pixel centre weigh that pixel alone.
     {Filter::Bilinear,
-     {detail::BilinearPortable, detail::BilinearAvx2},
+     {detail::BilinearPortable, detail::BilinearAvx2, detail::BilinearAvx2},
      {false, 0x8000},
-     {detail::BlockPortable, detail::BlockAvx2}},
+     {detail::BlockPortable, detail::BlockAvx2, detail::BlockAvx512}},
 };
 
 const FilterRow *RowOf(Filter filter)
@@ -45,12 +51,28 @@ const FilterRow *RowOf(Filter filter)
     return nullptr;
 }
 
-Path ActivePathIndex()
+bool Supported(Path path)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (!g_force_portable.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2"))
-        return kAvx2;
+    switch (path) {
+    case kAvx512:
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi");
+    case kAvx2: return __builtin_cpu_supports("avx2");
+    default: return path == kPortable;
+    }
+#else
+    return path == kPortable;
 #endif
+}
+
+Path ActivePathIndex()
+{
+    const std::size_t forced = g_forced.load(std::memory_order_relaxed);
+    if (forced < kPaths) return static_cast<Path>(forced);
+    if (Supported(kAvx512)) return kAvx512;
+    if (Supported(kAvx2)) return kAvx2;
     return kPortable;
 }
 
@@ -112,6 +134,15 @@ void FillRect(const Image &dst, Rect rect, uint32_t value)
 
 const char *ActivePath() { return kPathName[ActivePathIndex()]; }
 
-void ForcePortable(bool on) { g_force_portable.store(on, std::memory_order_relaxed); }
+void ForcePortable(bool on) { g_forced.store(on ? kPortable : kPaths, std::memory_order_relaxed); }
+
+bool ForcePath(const char *name)
+{
+    std::size_t forced = kPaths;
+    for (std::size_t p = 0; name && p < kPaths; ++p)
+        if (std::string_view(name) == kPathName[p] && Supported(static_cast<Path>(p))) forced = p;
+    g_forced.store(forced, std::memory_order_relaxed);
+    return name == nullptr || forced < kPaths;
+}
 
 }  // namespace raster

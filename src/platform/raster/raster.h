@@ -50,10 +50,17 @@ void DrawTriangles(const Image &dst, const ConstImage &src, const TexVertex *ver
 // Fills rect, clipped to dst, with one pixel value.
 void FillRect(const Image &dst, Rect rect, uint32_t value);
 
-// Which code path DrawTriangles uses on this machine ("avx2" or "portable").
+// Which code path DrawTriangles uses on this machine ("avx512", "avx2" or
+// "portable").
 const char *ActivePath();
 
-// Tests and benchmarks force the portable path to compare both paths' pixels.
+// Tests and benchmarks force the portable path to compare the paths' pixels
+// (off: the machine's best path again).
 void ForcePortable(bool on);
+
+// Forces the path of that name, if this CPU can run it, and returns true;
+// nullptr returns to the machine's best path (and true).  An unknown name or
+// a path this CPU lacks also returns to the best path, and returns false.
+bool ForcePath(const char *name);
 
 }  // namespace raster
