@@ -10,7 +10,7 @@
     defined(__AVX512DQ__) && defined(__AVX512VBMI__)
 // GCC 12's AVX-512 headers start some results from a self-initialised
 // "undefined" vector, which its own uninitialised-use warnings then flag
-// (fixed in later releases).
+// where those intrinsics are inlined.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -74,8 +74,8 @@ __m512i Load(const void *p) { return _mm512_load_si512(p); }
 
 // How a line's eight pixel pairs are read: from one stretch of 16 pixels
 // (one load), of 32 (two loads), or one load a pair where they lie further
-// apart.  A row's column steps by under two pixels from one row to the next
-// at most stretches, so that 16 do.
+// apart.  Where a row's column steps by under two pixels from one row to the
+// next, 16 pixels hold all eight pairs; 32 would touch a third cache line.
 enum Reads { kPairReads, kOneLoad, kTwoLoads };
 
 // Reads one line's eight pixel pairs and blends them horizontally: the
@@ -177,9 +177,9 @@ private:
 
     Source src_;
     int column_[kBlockRows];
-    int base_, first_, last_;
-    Reads reads_;
-    __mmask16 mask_[2];
+    int base_ = 0, first_ = 0, last_ = 0;
+    Reads reads_ = kPairReads;
+    __mmask16 mask_[2] = {0, 0};
     __m512i index_, weights_;
 };
 
