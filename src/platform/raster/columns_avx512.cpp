@@ -33,9 +33,12 @@ struct alignas(64) Pairs {
 };
 static_assert(sizeof(Pairs) == 1 << 7);
 
-// Each line is a different cache line of the source, read in a stride the
-// hardware's prefetcher does not follow: fetched this many lines ahead.
-constexpr int kAhead = 64;
+// Each line is a different cache line (and page) of the source, read in a
+// stride the hardware's prefetcher does not follow: fetched into the
+// second-level cache kFar lines ahead and into the first kAhead lines ahead.
+// A block's lines share few first-level sets, so that lines fetched there
+// much earlier can be evicted again before use.
+constexpr int kAhead = 16, kFar = 64;
 
 // Permute indices, built by the compiler.  After the multiply-adds a column
 // x is two registers (lo, hi), each holding four rows; a family (the lo or
@@ -199,6 +202,7 @@ void BuildPairs(const Horizontal &horizontal, const Chunk &chunk, Pairs *pairs)
     __m512i prev = hz.Blend<kReads>(row);
     const uint64_t height = static_cast<uint64_t>(hz.Height());
     const uintptr_t ahead = static_cast<uintptr_t>(kStep * kAhead * hz.Stride() * 4),
+                    far = static_cast<uintptr_t>(kStep * kFar * hz.Stride() * 4),
                     first = static_cast<uintptr_t>(hz.First()) * 4,
                     last = static_cast<uintptr_t>(hz.Last()) * 4;
     const std::ptrdiff_t step = kStep * hz.Stride();
@@ -217,6 +221,13 @@ void BuildPairs(const Horizontal &horizontal, const Chunk &chunk, Pairs *pairs)
             if constexpr (kReads == kTwoLoads)
                 _mm_prefetch(reinterpret_cast<const char *>(at + first + 64), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char *>(at + last), _MM_HINT_T0);
+        }
+        if (static_cast<uint64_t>(y + kStep * kFar) < height) {
+            const uintptr_t at = reinterpret_cast<uintptr_t>(row) + far;
+            _mm_prefetch(reinterpret_cast<const char *>(at + first), _MM_HINT_T1);
+            if constexpr (kReads == kTwoLoads)
+                _mm_prefetch(reinterpret_cast<const char *>(at + first + 64), _MM_HINT_T1);
+            _mm_prefetch(reinterpret_cast<const char *>(at + last), _MM_HINT_T1);
         }
         const __m512i top = kDown ? p : prev, bottom = kDown ? prev : p;
         Pairs &out = pairs[kDown ? k : k - 1];
