@@ -22,7 +22,8 @@ struct Scene {
 
 constexpr int kW = 150, kH = 90;
 
-// Random quads and loose triangles: any angle, stretched or shrunk, texture
+// Random quads and loose triangles: any angle (and exactly 90 or 270
+// degrees, which draw in blocks of rows), stretched or shrunk, texture
 // rectangles partly outside small and odd-sized sources, sub-pixel offsets,
 // and now and then an exact 1:1 placement that takes the copy path.
 Scene RandomScene(uint32_t seed)
@@ -39,7 +40,7 @@ Scene RandomScene(uint32_t seed)
     Scene scene{NoiseSource(w, h, seed, pick(0, 5)),
                 {},
                 {pick(-5, 20), pick(-5, 20), pick(100, kW + 5), pick(60, kH + 5)}};
-    switch (pick(0, 3)) {
+    switch (pick(0, 4)) {
     case 0: {  // exact placement, whole pixels
         const Quad q = TurnedQuad(w, h, 90.0 * pick(0, 3), 1, 1, pick(20, 120) + (w % 2) * 0.5,
                                   pick(20, 70) + (h % 2) * 0.5);
@@ -57,6 +58,13 @@ Scene RandomScene(uint32_t seed)
             q.corner[i].s = static_cast<float>(st[i][0]);
             q.corner[i].t = static_cast<float>(st[i][1]);
         }
+        const auto t = q.Triangles();
+        scene.tris.assign(t.begin(), t.end());
+        break;
+    }
+    case 2: {  // exactly 90 or 270 degrees, stretched or shrunk: rows in blocks
+        const Quad q = TurnedQuad(w, h, pick(0, 1) ? 90.0 : 270.0, uni(0.3, 4) * 40 / w,
+                                  uni(0.3, 4) * 40 / h, uni(30, 120), uni(20, 70));
         const auto t = q.Triangles();
         scene.tris.assign(t.begin(), t.end());
         break;

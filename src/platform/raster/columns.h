@@ -36,8 +36,9 @@ using BlockFn = void (*)(const Source &, const ColumnBlock &);
 
 void BlockPortable(const Source &src, const ColumnBlock &block);
 void BlockAvx2(const Source &src, const ColumnBlock &block);
+void BlockAvx512(const Source &src, const ColumnBlock &block);
 
-// What both block kernels share: per row, the pixel pair's first column
+// What the block kernels share: per row, the pixel pair's first column
 // (within [0, width - 2] when width >= 2; rows past block.rows as row 0) and the pair's weights (of
 // 128) for its left and right pixel, which give the same sum as clamping each tap.
 struct PairColumns {

@@ -41,7 +41,7 @@ constexpr FilterRow kFilters[] = {
     {Filter::Bilinear,
      {detail::BilinearPortable, detail::BilinearAvx2, detail::BilinearAvx512},
      {false, 0x8000},
-     {detail::BlockPortable, detail::BlockAvx2, detail::BlockAvx2}},
+     {detail::BlockPortable, detail::BlockAvx2, detail::BlockAvx512}},
 };
 
 const FilterRow *RowOf(Filter filter)
@@ -58,7 +58,7 @@ Path ActivePathIndex()
 #if defined(__x86_64__) || defined(__i386__)
     if (cap >= CodePath::Avx512 && __builtin_cpu_supports("avx512f") &&
         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-        __builtin_cpu_supports("avx512dq"))
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi"))
         return kAvx512;
     if (cap >= CodePath::Avx2 && __builtin_cpu_supports("avx2")) return kAvx2;
 #else
