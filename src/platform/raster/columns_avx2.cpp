@@ -29,9 +29,12 @@ static_assert(sizeof(Blends) == 1 << 7);
 // Rows in the halves, so that one pack of the two halves gives rows 0..7.
 constexpr int kHalfRows[2][4] = {{0, 1, 4, 5}, {2, 3, 6, 7}};
 
-// Each line is a different cache line of the source, read in a stride the
-// hardware's prefetcher does not follow: fetched this many lines ahead.
-constexpr int kAhead = 64;
+// Each line is a different cache line (and page) of the source, read in a
+// stride the hardware's prefetcher does not follow: fetched into the
+// second-level cache kFar lines ahead and into the first kAhead lines ahead.
+// A block's lines share few first-level sets, so that lines fetched there
+// much earlier can be evicted again before use.
+constexpr int kAhead = 16, kFar = 64;
 
 // Reads one line's eight pixel pairs and blends them horizontally.  Where
 // the pairs all lie within 16 pixels of the line (a row's column steps by
@@ -155,6 +158,7 @@ void BuildLines(const Horizontal &horizontal, const Chunk &chunk, Blends *lines)
     hz.Negated<kWindow>(hz.Row(chunk.line0 + k), prev);
     const uint64_t height = static_cast<uint64_t>(hz.Height());
     const uintptr_t ahead = static_cast<uintptr_t>(kStep * kAhead * hz.Stride() * 4),
+                    far = static_cast<uintptr_t>(kStep * kFar * hz.Stride() * 4),
                     first = static_cast<uintptr_t>(hz.First()) * 4,
                     last = static_cast<uintptr_t>(hz.Last()) * 4;
     for (int q = 0; q < 2; ++q) lines[k].a[q] = _mm256_sub_epi16(bias, prev[q]);
@@ -172,6 +176,11 @@ void BuildLines(const Horizontal &horizontal, const Chunk &chunk, Blends *lines)
             const uintptr_t at = reinterpret_cast<uintptr_t>(row) + ahead;
             _mm_prefetch(reinterpret_cast<const char *>(at + first), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char *>(at + last), _MM_HINT_T0);
+        }
+        if (static_cast<uint64_t>(y + kStep * kFar) < height) {
+            const uintptr_t at = reinterpret_cast<uintptr_t>(row) + far;
+            _mm_prefetch(reinterpret_cast<const char *>(at + first), _MM_HINT_T1);
+            _mm_prefetch(reinterpret_cast<const char *>(at + last), _MM_HINT_T1);
         }
         // d of the lower of the two lines: -h - -h' + 32768.
         Blends &lower = lines[kDown ? k : k - 1];
