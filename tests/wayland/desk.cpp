@@ -97,7 +97,12 @@ bool Desk::Click(int x, int y, int button, std::string *why) const
 bool Desk::Choose(const std::vector<int> &rows, std::string *why, Seconds timeout) const
 {
     std::string list;
-    for (int r : rows) list += (list.empty() ? "" : ",") + std::to_string(r);
+    // Appended piece by piece: GCC 12 at -O3 takes "" + std::string for an
+    // overlapping copy (-Wrestrict).
+    for (int r : rows) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(r);
+    }
     return Robot({"choose", "--row", list, "--remote", "--timeout", std::to_string(timeout.count())},
                  why, timeout + Seconds(30));
 }
