@@ -103,10 +103,14 @@ std::optional<Client> ShowPattern(const Desk &desk, const std::string &title, in
 
 std::optional<Status> ParseStatus(const std::string &utf8)
 {
-    // The degree sign arrives as UTF-8.
-    std::string title = utf8;
-    for (std::size_t at; (at = title.find("\xC2\xB0")) != std::string::npos;)
-        title.replace(at, 2, "\xB0");
+    // The degree sign arrives as UTF-8.  Copied over, not replaced in place,
+    // which GCC 12 at -O3 takes for an overlapping copy (-Wrestrict).
+    std::string title;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const bool degree = utf8.compare(i, 2, "\xC2\xB0") == 0;
+        title += degree ? '\xB0' : utf8[i];
+        i += degree;
+    }
     const std::size_t winAt = title.find(" Win");
     if (winAt == std::string::npos) return std::nullopt;
     return qmtest::ParseStatusFrom(title, winAt + 4);
