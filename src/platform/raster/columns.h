@@ -60,5 +60,8 @@ struct Chunk {
 inline constexpr int kMaxLines = 128;
 inline constexpr int kMaxChunk = 512;
 int NextChunk(const ColumnBlock &block, int first, Chunk &chunk);
+// Whether the chunk's lines, and the `ahead` lines fetched beyond them in
+// the walk's direction (towards line 0 when `down`), all lie in the source.
+bool LinesInside(const Chunk &chunk, bool down, int ahead, int height);
 
 }  // namespace raster::detail

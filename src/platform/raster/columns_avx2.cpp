@@ -287,9 +287,7 @@ void BlockAvx2(const Source &src, const ColumnBlock &block)
     Chunk chunk;
     for (int first = 0; NextChunk(block, first, chunk); first += chunk.count) {
         const bool down = block.dt < 0;
-        const int64_t low = chunk.line0 - (down ? kAhead : 0),
-                      high = chunk.line0 + chunk.lines - 1 + (down ? 0 : kAhead);
-        const bool inside = low >= 0 && high < src.height;
+        const bool inside = LinesInside(chunk, down, kAhead, src.height);
         using Build = void (*)(const Horizontal &, const Chunk &, Blends *);
         // Indexed by window, down, inside.
         static constexpr Build kBuild[2][2][2] = {

@@ -8,16 +8,7 @@
 
 #if defined(__AVX512F__) && defined(__AVX512BW__) && defined(__AVX512VL__) &&                      \
     defined(__AVX512DQ__) && defined(__AVX512VBMI__)
-// GCC 12's AVX-512 headers start some results from a self-initialised
-// "undefined" vector, which its own uninitialised-use warnings then flag
-// where those intrinsics are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#if !defined(__clang__)  // clang, which builds the fuzzers, has no such group
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "platform/raster/avx512_intrinsics.h"
 
 namespace raster::detail {
 namespace {
@@ -332,9 +323,7 @@ void BlockAvx512(const Source &src, const ColumnBlock &block)
     Chunk chunk;
     for (int first = 0; NextChunk(block, first, chunk); first += chunk.count) {
         const bool down = block.dt < 0;
-        const int64_t low = chunk.line0 - (down ? kAhead : 0),
-                      high = chunk.line0 + chunk.lines - 1 + (down ? 0 : kAhead);
-        const bool inside = low >= 0 && high < src.height;
+        const bool inside = LinesInside(chunk, down, kAhead, src.height);
         using Build = void (*)(const Horizontal &, const Chunk &, Pairs *);
         // Indexed by reads, down, inside.
         static constexpr Build kBuild[3][2][2] = {

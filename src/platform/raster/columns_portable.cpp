@@ -122,4 +122,11 @@ void BlockPortable(const Source &src, const ColumnBlock &block)
     }
 }
 
+bool LinesInside(const Chunk &chunk, bool down, int ahead, int height)
+{
+    const int64_t low = chunk.line0 - (down ? ahead : 0),
+                  high = chunk.line0 + chunk.lines - 1 + (down ? 0 : ahead);
+    return low >= 0 && high < height;
+}
+
 }  // namespace raster::detail

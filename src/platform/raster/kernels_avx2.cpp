@@ -1,7 +1,6 @@
 // AVX2 span kernels, eight pixels at a time, matching kernels_portable.cpp bit
 // for bit.  No standard-library templates are used here: their instances
 // would be built for AVX2 and could be shared with the portable code.
-#include <climits>
 #include <cstring>
 
 #include "platform/raster/span.h"
@@ -11,13 +10,6 @@
 
 namespace raster::detail {
 namespace {
-
-// Source offsets are computed as 32-bit pixel indices.
-bool FitsOffsets(const Source &src)
-{
-    return src.stride <= INT_MAX / 2 &&
-           static_cast<int64_t>(src.height) * src.stride <= INT_MAX - 8;
-}
 
 // v + i * dv for lanes i = 0..7; lanes past a run's end may wrap, harmlessly,
 // since every index is clamped into the source before use.
@@ -271,10 +263,8 @@ void BilinearAvx2(const Source &src, const Span &span)
     const int64_t u0 = int64_t{span.s} - 0x8000, v0 = int64_t{span.t} - 0x8000;
     // Groups of eight wholly inside [first, last) skip the edge clamping;
     // the others, at either end, clamp.
-    int xa, xb, ya, yb;
-    PairRange(u0, span.ds, src.width, n, xa, xb);
-    PairRange(v0, span.dt, src.height, n, ya, yb);
-    const int first = xa > ya ? xa : ya, last = xb < yb ? xb : yb;
+    int first, last;
+    UnclampedPairs(src, span, u0, v0, first, last);
 
     Span moved = span;
     moved.s = static_cast<int32_t>(u0);

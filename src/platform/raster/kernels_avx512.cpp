@@ -6,34 +6,17 @@
 // only where the AVX2 kernel's time is waiting (docs/performance.md).  No
 // standard-library templates are used here: their instances would be built
 // for AVX-512 and could be shared with the other paths' code.
-#include <climits>
 #include <cstring>
 
 #include "platform/raster/span.h"
 
 #if defined(__AVX512F__) && defined(__AVX512BW__)
-// GCC 12's AVX-512 header initialises its placeholder for unused lanes from
-// itself, which its own -Wuninitialized reports wherever an intrinsic is
-// inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#if !defined(__clang__)  // clang, which builds the fuzzers, has no such group
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "platform/raster/avx512_intrinsics.h"
 
 namespace raster::detail {
 namespace {
 
 constexpr int kGroup = 16;
-
-// Source offsets are computed as 32-bit pixel indices.
-bool FitsOffsets(const Source &src)
-{
-    return src.stride <= INT_MAX / 2 &&
-           static_cast<int64_t>(src.height) * src.stride <= INT_MAX - 8;
-}
 
 // The first n lanes, all sixteen if n >= 16 (n >= 0).
 __mmask16 FirstLanes(int n)
@@ -278,10 +261,8 @@ void BilinearAvx512(const Source &src, const Span &span)
     // at either end, clamp.  Unlike the AVX2 kernel's, the unclamped groups
     // start at `first` itself, and the last of them is masked, so that a run
     // clamps no more pixels than it must.
-    int xa, xb, ya, yb;
-    PairRange(u0, span.ds, src.width, n, xa, xb);
-    PairRange(v0, span.dt, src.height, n, ya, yb);
-    const int first = xa > ya ? xa : ya, last = xb < yb ? xb : yb;
+    int first, last;
+    UnclampedPairs(src, span, u0, v0, first, last);
 
     const __mmask16 all = FirstLanes(kGroup);
     // A local copy, which the stores cannot be taken to change.

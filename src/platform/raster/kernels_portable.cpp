@@ -2,6 +2,7 @@
 // bit.  Bilinear runs four pixels at a time in GCC's generic vectors, which
 // the compiler maps onto whatever vector unit the target has (SSE2, NEON).
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/raster/span.h"
@@ -160,8 +161,8 @@ void Inside4(const Source &src, int64_t u, int64_t du, int64_t v, int64_t dv, ui
     std::memcpy(out, &blend, sizeof blend);
 }
 
-}  // namespace
-
+// The pixels [first, last) of an n-pixel run whose pair index
+// (u0 + i du) >> 16 lies in [0, size - 2].
 void PairRange(int64_t u0, int64_t du, int size, int n, int &first, int &last)
 {
     const int64_t umax = (int64_t{size - 1} << 16) - 1;
@@ -185,6 +186,24 @@ void PairRange(int64_t u0, int64_t du, int size, int n, int &first, int &last)
     }
     first = static_cast<int>(lo < 0 ? 0 : lo > n ? n : lo);
     last = static_cast<int>(hi + 1 < first ? first : hi + 1 > n ? n : hi + 1);
+}
+
+}  // namespace
+
+bool FitsOffsets(const Source &src)
+{
+    return src.stride <= INT_MAX / 2 &&
+           static_cast<int64_t>(src.height) * src.stride <= INT_MAX - 8;
+}
+
+void UnclampedPairs(const Source &src, const Span &span, int64_t u0, int64_t v0, int &first,
+                    int &last)
+{
+    int xa, xb, ya, yb;
+    PairRange(u0, span.ds, src.width, span.count, xa, xb);
+    PairRange(v0, span.dt, src.height, span.count, ya, yb);
+    first = xa > ya ? xa : ya;
+    last = xb < yb ? xb : yb;
 }
 
 void NearestPortable(const Source &src, const Span &span)

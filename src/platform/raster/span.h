@@ -35,10 +35,15 @@ struct Span {
 
 using SpanFn = void (*)(const Source &, const Span &);
 
-// The pixels [first, last) of an n-pixel run whose bilinear tap pair index
-// (u0 + i du) >> 16 (u0 the position moved back by half a pixel) lies in
-// [0, size - 2], so that neither tap needs clamping.
-void PairRange(int64_t u0, int64_t du, int size, int n, int &first, int &last);
+// What the vector kernels share, built once without their instruction sets.
+// Whether every source offset fits the 32-bit pixel index they compute.
+bool FitsOffsets(const Source &src);
+// The pixels [first, last) of a bilinear run whose tap pairs need no
+// clamping: both pair indices, (u0 + i ds) >> 16 and (v0 + i dt) >> 16 (u0,
+// v0 the run's first position moved back by half a pixel), lie in
+// [0, width - 2] and [0, height - 2].
+void UnclampedPairs(const Source &src, const Span &span, int64_t u0, int64_t v0, int &first,
+                    int &last);
 
 // Every path computes exactly the same integers:
 //   nearest:  column clamp(s >> 16), row clamp(t >> 16);
