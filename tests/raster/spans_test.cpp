@@ -43,6 +43,7 @@ const RunCase kRuns[] = {
     {"wide and shallow", 300, 5, -0.5, 4.9, 300.5, -0.2},
     {"two by two", 2, 2, -0.9, 2.9, 2.9, -0.9},
     {"one column", 1, 23, 0.3, -0.5, 0.8, 23.5},
+    {"long diagonal inside", 700, 400, 0.6, 0.7, 699.2, 399.1},
 };
 
 void PrintTo(const RunCase &c, std::ostream *os) { *os << c.name; }
@@ -71,13 +72,19 @@ protected:
 };
 
 // Counts 1 to 99 take the same line in steps from its whole length (shrunk)
-// to under a third of a pixel on the smaller sources (stretched).
+// to under a third of a pixel on the smaller sources (stretched).  Longer
+// runs go on past the groups a kernel works out ahead of the one it draws,
+// with some pixels left over or none.
 TEST_P(BilinearRuns, MatchThePortableKernelAtEveryLength)
 {
     const auto &[path, c] = GetParam();
     const SpanFn kernel = path == Path::Avx2 ? BilinearAvx2 : BilinearAvx512;
     const Source src = NoiseSource(c.width, c.height, 5, /*pad=*/3);
-    for (int count = 1; count < 100; ++count) {
+    std::vector<int> counts;
+    for (int count = 1; count < 100; ++count) counts.push_back(count);
+    for (int count : {112, 120, 127, 128, 129, 143, 144, 200, 255, 256, 257, 300, 777, 1000})
+        counts.push_back(count);
+    for (int count : counts) {
         const std::vector<uint32_t> want = Fill(BilinearPortable, src, c, count),
                                     got = Fill(kernel, src, c, count);
         for (std::size_t i = 0; i < want.size(); ++i)

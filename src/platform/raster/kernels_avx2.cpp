@@ -76,6 +76,23 @@ private:
     uint64_t two_[4];
 };
 
+// Offsets stored by a group before, read back two at a time as 64-bit
+// halves, which keeps half as many loads in the load queue as 32-bit reads
+// (see the AVX-512 kernel).
+class StoredOffsets {
+public:
+    explicit StoredOffsets(const uint32_t *o) : o_(o) {}
+    uint32_t operator[](int lane) const
+    {
+        uint64_t two;
+        std::memcpy(&two, o_ + (lane & ~1), sizeof two);
+        return static_cast<uint32_t>(two >> (32 * (lane % 2)));
+    }
+
+private:
+    const uint32_t *o_;
+};
+
 Offsets NearestOffsets(const Source &src, __m256i s, __m256i t)
 {
     const __m256i x = Clamp(_mm256_srai_epi32(s, 16), _mm256_set1_epi32(src.width - 1));
@@ -93,7 +110,8 @@ public:
     explicit BilinearSampler(const Source &src)
         : top_(src.pixels), bottom_(src.pixels + src.stride),
           xmax2_(_mm256_set1_epi32(src.width - 2)), ymax2_(_mm256_set1_epi32(src.height - 2)),
-          stride_(_mm256_set1_epi32(static_cast<int>(src.stride)))
+          stride_(_mm256_set1_epi32(static_cast<int>(src.stride))),
+          last_(_mm256_set1_epi32(static_cast<int>((src.height - 2) * src.stride + src.width - 2)))
     {}
 
     // kClamp false: every lane's pairs are known to lie inside the source.
@@ -103,7 +121,33 @@ public:
         __m256i x, y, wx, wy;
         Horizontal<kClamp>(u, x, wx);
         Vertical<kClamp>(v, y, wy);
-        const Offsets o(_mm256_add_epi32(_mm256_mullo_epi32(y, stride_), x));
+        return Blend<kClamp>(Offsets(_mm256_add_epi32(_mm256_mullo_epi32(y, stride_), x)), wx, wy);
+    }
+
+    // An unclamped group whose offsets OffsetsOf gave earlier.
+    __m256i SampleStored(__m256i u, __m256i v, const StoredOffsets &o) const
+    {
+        __m256i x, y, wx, wy;
+        Horizontal<false>(u, x, wx);
+        Vertical<false>(v, y, wy);
+        return Blend<false>(o, wx, wy);
+    }
+
+    // The pair offsets of positions u, v (unclamped groups), held to the
+    // source's last pair, so that lanes past a run's end still name pixels
+    // in it.
+    __m256i OffsetsOf(__m256i u, __m256i v) const
+    {
+        return _mm256_min_epu32(
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), stride_),
+                             _mm256_srai_epi32(u, 16)),
+            last_);
+    }
+
+private:
+    template <bool kClamp, typename O>
+    [[gnu::always_inline]] __m256i Blend(const O &o, __m256i wx, __m256i wy) const
+    {
         const __m256i wxA = _mm256_unpacklo_epi32(wx, wx), wxB = _mm256_unpackhi_epi32(wx, wx);
 
         // A holds pixels 0, 1, 4, 5 and B pixels 2, 3, 6, 7, one pair each.
@@ -130,7 +174,6 @@ public:
         return _mm256_packus_epi16(_mm256_packus_epi32(r0, r1), _mm256_packus_epi32(r2, r3));
     }
 
-private:
     // Pair column and horizontal weights, negated so that both fit signed
     // bytes: (fx - 128, -fx) in each 16 bits of a lane, which is
     // 0x80 + fx * 0xFF01 for fx <= 127.  Clamping may move the whole weight
@@ -189,7 +232,9 @@ private:
 
     // The pairs (x0, x0 + 1) of pixels a, b, c, d as the four 64-bit lanes,
     // put together by broadcasts and blends, which need no shuffle unit.
-    static __m256i Pairs(const uint32_t *row, const Offsets &o, int a, int b, int c, int d)
+    template <typename O>
+    [[gnu::always_inline]] static __m256i Pairs(const uint32_t *row, const O &o, int a, int b,
+                                                int c, int d)
     {
         const auto pair = [row](uint32_t at) {
             long long p;
@@ -238,7 +283,7 @@ private:
     }
 
     const uint32_t *top_, *bottom_;
-    __m256i xmax2_, ymax2_, stride_;
+    __m256i xmax2_, ymax2_, stride_, last_;
 };
 
 }  // namespace
@@ -273,22 +318,29 @@ void BilinearAvx2(const Source &src, const Span &span)
     int i = 0;
     for (; i < n && i < first; i += 8, walk.Next())
         Store(span.out + i, n - i, sampler.Sample<true>(walk.s, walk.t));
-    // The source lines a turned run reads are far apart, each a new cache
-    // line every pixel or two, in an order the hardware's prefetcher does
-    // not follow: the taps kAhead pixels on are fetched ahead, two a group.
-    constexpr int kAhead = 48;
-    int64_t ua = u0 + int64_t{span.ds} * (i + kAhead), va = v0 + int64_t{span.dt} * (i + kAhead);
-    const int64_t dua = int64_t{span.ds} * 8, dva = int64_t{span.dt} * 8;
-    for (; i + 8 <= last; i += 8, walk.Next()) {
-        if (i + kAhead + 8 <= last) {
-            const uint32_t *p = src.pixels + (va >> 16) * src.stride + (ua >> 16);
-            _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char *>(p + src.stride), _MM_HINT_T0);
-            ua += dua;
-            va += dva;
-        }
+    // As in the AVX-512 kernel: the offsets of the group kLead groups on
+    // stored each group and read back by plain loads, and the taps of the
+    // group kAhead groups on fetched ahead from its stored offsets, the
+    // source lines being far apart in an order no prefetcher follows.
+    constexpr int kRing = 8, kLead = 7, kAhead = 6;
+    static_assert(kAhead < kLead && kLead < kRing,
+                  "a group's offsets are stored before they are read");
+    alignas(32) uint32_t ring[kRing][8];
+    Walker lead = walk;
+    const auto store = [&](int g) {
+        _mm256_store_si256(reinterpret_cast<__m256i *>(ring[g % kRing]),
+                           sampler.OffsetsOf(lead.s, lead.t));
+        lead.Next();
+    };
+    const int groups = i < last ? (last - i) / 8 : 0;
+    for (int g = 0; g < kLead && groups > 0; ++g) store(g);
+    for (int g = 0; g < groups; i += 8, walk.Next(), ++g) {
+        store(g + kLead);
+        const uint32_t *p = src.pixels + ring[(g + kAhead) % kRing][0];
+        _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(p + src.stride), _MM_HINT_T0);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(span.out + i),
-                            sampler.Sample<false>(walk.s, walk.t));
+                            sampler.SampleStored(walk.s, walk.t, StoredOffsets(ring[g % kRing])));
     }
     for (; i < n; i += 8, walk.Next())
         Store(span.out + i, n - i, sampler.Sample<true>(walk.s, walk.t));

@@ -83,6 +83,24 @@ private:
     uint64_t two_[8];
 };
 
+// Offsets stored by a group before, read back two at a time as 64-bit
+// halves: 32-bit reads, one an offset, kept twice as many loads in the load
+// queue, which where the source is beyond the caches holds the tap loads
+// waiting on memory.
+class StoredOffsets {
+public:
+    explicit StoredOffsets(const uint32_t *o) : o_(o) {}
+    uint32_t operator[](int lane) const
+    {
+        uint64_t two;
+        std::memcpy(&two, o_ + (lane & ~1), sizeof two);
+        return static_cast<uint32_t>(two >> (32 * (lane % 2)));
+    }
+
+private:
+    const uint32_t *o_;
+};
+
 // As the AVX2 kernel: each tap row is one 64-bit pair (x0, x0 + 1), x0 held
 // in [0, size - 2] and the weight moved to the pair's edge pixel when
 // clamped, which gives the same sum as clamping both taps.  Lanes hold
@@ -92,7 +110,8 @@ public:
     explicit BilinearSampler(const Source &src)
         : top_(src.pixels), bottom_(src.pixels + src.stride),
           xmax2_(_mm512_set1_epi32(src.width - 2)), ymax2_(_mm512_set1_epi32(src.height - 2)),
-          stride_(_mm512_set1_epi32(static_cast<int>(src.stride)))
+          stride_(_mm512_set1_epi32(static_cast<int>(src.stride))),
+          last_(_mm512_set1_epi32(static_cast<int>((src.height - 2) * src.stride + src.width - 2)))
     {}
 
     // kClamp false: every lane in `lanes` has its pairs inside the source;
@@ -105,6 +124,33 @@ public:
         Horizontal<kClamp>(u, x, wx);
         Vertical<kClamp>(v, y, wy);
         const Offsets o(_mm512_maskz_add_epi32(lanes, _mm512_mullo_epi32(y, stride_), x));
+        return Blend<kClamp>(o, wx, wy);
+    }
+
+    // The pair offsets of positions u, v (unclamped groups), held to the
+    // source's last pair, so that lanes past a run's end still name pixels
+    // in it.
+    __m512i OffsetsOf(__m512i u, __m512i v) const
+    {
+        return _mm512_min_epu32(
+            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(v, 16), stride_),
+                             _mm512_srai_epi32(u, 16)),
+            last_);
+    }
+
+    // An unclamped group whose offsets OffsetsOf gave earlier.
+    [[gnu::always_inline]] __m512i SampleStored(__m512i u, __m512i v, const StoredOffsets &o) const
+    {
+        __m512i x, y, wx, wy;
+        Horizontal<false>(u, x, wx);
+        Vertical<false>(v, y, wy);
+        return Blend<false>(o, wx, wy);
+    }
+
+private:
+    template <bool kClamp, typename O>
+    [[gnu::always_inline]] __m512i Blend(const O &o, __m512i wx, __m512i wy) const
+    {
         const __m512i wxA = _mm512_unpacklo_epi32(wx, wx), wxB = _mm512_unpackhi_epi32(wx, wx);
 
         // A holds pixels 0, 1, 4, 5, 8, 9, 12, 13 and B the others, one pair
@@ -133,7 +179,6 @@ public:
         return _mm512_packus_epi16(_mm512_packus_epi32(r0, r1), _mm512_packus_epi32(r2, r3));
     }
 
-private:
     // Bits 9..15 of each 32-bit lane, in both of its 16-bit halves.
     static __m512i LowWeight(__m512i u)
     {
@@ -193,7 +238,8 @@ private:
     // memory merged into its lane under a mask: one instruction a pair and no
     // blend.  Into 256-bit halves, joined once: merged into a 512-bit
     // register, the whole frame took about 1.2 times as long on Zen 4.
-    static __m512i Pairs(const uint32_t *row, const Offsets &o, int first)
+    template <typename O>
+    [[gnu::always_inline]] static __m512i Pairs(const uint32_t *row, const O &o, int first)
     {
         const auto pair = [row, &o, first](int lane) {
             long long p;
@@ -243,7 +289,7 @@ private:
     }
 
     const uint32_t *top_, *bottom_;
-    __m512i xmax2_, ymax2_, stride_;
+    __m512i xmax2_, ymax2_, stride_, last_;
 };
 
 void Store(uint32_t *out, int n, __m512i v) { _mm512_mask_storeu_epi32(out, FirstLanes(n), v); }
@@ -275,24 +321,36 @@ void BilinearAvx512(const Source &src, const Span &span)
         i = first;
         walk = Walker(u0, v0, span, i);
     }
-    // The source lines a turned run reads are far apart, each a new cache
-    // line every pixel or two, in an order the hardware's prefetcher does
-    // not follow: the taps kAhead pixels on are fetched ahead, at kFetches
-    // positions a group (on Zen 4 four did better than the AVX2 kernel's
-    // density of two, 48 pixels ahead).
-    constexpr int kAhead = 64, kFetches = 4;
-    int64_t ua = u0 + int64_t{span.ds} * (i + kAhead), va = v0 + int64_t{span.dt} * (i + kAhead);
-    const int64_t dua = int64_t{span.ds} * (kGroup / kFetches),
-                  dva = int64_t{span.dt} * (kGroup / kFetches);
-    for (; i + kGroup <= last; i += kGroup, walk.Next()) {
-        if (i + kAhead + kGroup <= last) {
-            for (int k = 0; k < kFetches; ++k, ua += dua, va += dva) {
-                const uint32_t *p = src.pixels + (va >> 16) * src.stride + (ua >> 16);
-                _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char *>(p + src.stride), _MM_HINT_T0);
-            }
+    // The offsets of the group kLead groups on are computed and stored each
+    // group, and read back by plain loads: far fewer instructions than
+    // taking them out of the vector, and long enough after the store that it
+    // has left the store queue (read back at once, half of such reads missed
+    // store forwarding on Zen 4 and stalled).  The source lines a turned run
+    // reads are far apart, a new cache line every pixel or two, in an order
+    // the hardware's prefetcher does not follow: the taps of the group
+    // kAhead groups on are fetched ahead from its stored offsets, four
+    // positions a group.
+    constexpr int kRing = 8, kLead = 7, kAhead = 4;
+    static_assert(kAhead < kLead && kLead < kRing,
+                  "a group's offsets are stored before they are read");
+    alignas(64) uint32_t ring[kRing][kGroup];
+    Walker lead(u0, v0, span, i);
+    const auto store = [&](int g) {
+        _mm512_store_si512(ring[g % kRing], sampler.OffsetsOf(lead.s, lead.t));
+        lead.Next();
+    };
+    const int groups = (last - i) / kGroup;
+    for (int g = 0; g < kLead && groups > 0; ++g) store(g);
+    for (int g = 0; g < groups; i += kGroup, walk.Next(), ++g) {
+        store(g + kLead);
+        const uint32_t *ahead = ring[(g + kAhead) % kRing];
+        for (int k = 0; k < kGroup; k += 4) {
+            const uint32_t *p = src.pixels + ahead[k];
+            _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(p + src.stride), _MM_HINT_T0);
         }
-        _mm512_storeu_si512(out + i, sampler.Sample<false>(walk.s, walk.t, all));
+        _mm512_storeu_si512(out + i,
+                            sampler.SampleStored(walk.s, walk.t, StoredOffsets(ring[g % kRing])));
     }
     if (i < last) {
         Store(out + i, last - i, sampler.Sample<false>(walk.s, walk.t, FirstLanes(last - i)));
