@@ -69,15 +69,19 @@ INSTANTIATE_TEST_SUITE_P(Rects, DrawClip,
 
 class Fill : public testing::TestWithParam<Rect> {};
 
+// Values of four equal bytes (black, white) take another way than the others.
 TEST_P(Fill, FillsRectWithinImage)
 {
     const Rect rect = GetParam();
-    Canvas canvas(kW, kH, kFill);
-    raster::FillRect(canvas.View(), rect, 0xCAFEF00Du);
-    EXPECT_EQ(canvas.TouchedOutside(), 0);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            ASSERT_EQ(canvas.At(x, y), InRect(rect, x, y) ? 0xCAFEF00Du : kFill) << x << "," << y;
+    for (uint32_t value : {0xCAFEF00Du, 0u, 0xFFFFFFFFu, 0x7F7F7F7Fu, 0x00000001u}) {
+        SCOPED_TRACE(value);
+        Canvas canvas(kW, kH, kFill);
+        raster::FillRect(canvas.View(), rect, value);
+        EXPECT_EQ(canvas.TouchedOutside(), 0);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                ASSERT_EQ(canvas.At(x, y), InRect(rect, x, y) ? value : kFill) << x << "," << y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rects, Fill, testing::ValuesIn(kRects));

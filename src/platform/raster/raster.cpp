@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "platform/raster/run.h"
 #include "platform/raster/span.h"
@@ -117,9 +118,17 @@ void FillRect(const Image &dst, Rect rect, uint32_t value)
     if (!Valid(dst)) return;
     const Rect r = Intersect(rect, {0, 0, dst.width, dst.height});
     if (Empty(r)) return;
+    // A value of four equal bytes (black, white) is a memset, which the C
+    // library does in the widest stores the CPU has; the portable loop below
+    // stores 16 bytes at a time.
+    const bool bytes = value == (value & 0xFFu) * 0x01010101u;
     for (int y = r.y0; y < r.y1; ++y) {
         uint32_t *row = dst.pixels + y * dst.stride;
-        std::fill(row + r.x0, row + r.x1, value);
+        if (bytes)
+            std::memset(row + r.x0, static_cast<int>(value & 0xFFu),
+                        static_cast<std::size_t>(r.x1 - r.x0) * sizeof value);
+        else
+            std::fill(row + r.x0, row + r.x1, value);
     }
 }
 
