@@ -332,14 +332,19 @@ void BilinearAvx2(const Source &src, const Span &span)
                            sampler.OffsetsOf(lead.s, lead.t));
         lead.Next();
     };
+    // Local copies, which the vector stores (may-alias types) cannot be
+    // taken to change: else they are read again every group.
+    const uint32_t *const pixels = src.pixels;
+    const std::ptrdiff_t stride = src.stride;
+    uint32_t *const out = span.out;
     const int groups = i < last ? (last - i) / 8 : 0;
     for (int g = 0; g < kLead && groups > 0; ++g) store(g);
     for (int g = 0; g < groups; i += 8, walk.Next(), ++g) {
         store(g + kLead);
-        const uint32_t *p = src.pixels + ring[(g + kAhead) % kRing][0];
+        const uint32_t *p = pixels + ring[(g + kAhead) % kRing][0];
         _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(p + src.stride), _MM_HINT_T0);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(span.out + i),
+        _mm_prefetch(reinterpret_cast<const char *>(p + stride), _MM_HINT_T0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i),
                             sampler.SampleStored(walk.s, walk.t, StoredOffsets(ring[g % kRing])));
     }
     for (; i < n; i += 8, walk.Next())

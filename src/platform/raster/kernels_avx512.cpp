@@ -311,8 +311,11 @@ void BilinearAvx512(const Source &src, const Span &span)
     UnclampedPairs(src, span, u0, v0, first, last);
 
     const __mmask16 all = FirstLanes(kGroup);
-    // A local copy, which the stores cannot be taken to change.
+    // Local copies, which the vector stores (may-alias types) cannot be
+    // taken to change: else they are read again every group.
     uint32_t *const out = span.out;
+    const uint32_t *const pixels = src.pixels;
+    const std::ptrdiff_t stride = src.stride;
     int i = 0;
     Walker walk(u0, v0, span, 0);
     for (; i < first; i += kGroup, walk.Next())
@@ -345,9 +348,9 @@ void BilinearAvx512(const Source &src, const Span &span)
         store(g + kLead);
         const uint32_t *ahead = ring[(g + kAhead) % kRing];
         for (int k = 0; k < kGroup; k += 4) {
-            const uint32_t *p = src.pixels + ahead[k];
+            const uint32_t *p = pixels + ahead[k];
             _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char *>(p + src.stride), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(p + stride), _MM_HINT_T0);
         }
         _mm512_storeu_si512(out + i,
                             sampler.SampleStored(walk.s, walk.t, StoredOffsets(ring[g % kRing])));
