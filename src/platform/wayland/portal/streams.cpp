@@ -25,9 +25,13 @@ namespace {
 // frame before this side has joined the stream's graph, and a still window
 // then stays black: a stream with no frame a while after it started is
 // connected again (after a pause, so that the compositor sees it go and
-// starts afresh), which brings the frame once more.
+// starts afresh), which brings the frame once more.  The waits double from
+// a second up to four.  Four tries were once not enough under heavy load (a
+// second window's stream still black 20 s after the mirror moved to it), so
+// a stream is given eight, about half a minute.
 constexpr int kFirstFrameSeconds = 1;
-constexpr int kMostReconnects = 4;
+constexpr int kLongestWaitSeconds = 4;
+constexpr int kMostReconnects = 8;
 
 }  // namespace
 
@@ -88,7 +92,7 @@ void OnStateChanged(void *data, pw_stream_state old, pw_stream_state state, cons
         // A disconnect of its own passes through paused on its way out.
         if (state == PW_STREAM_STATE_STREAMING || old == PW_STREAM_STATE_CONNECTING) s.reconnecting = false;
         if (state == PW_STREAM_STATE_STREAMING && !s.framed && s.first_frame) {
-            timespec wait{kFirstFrameSeconds << s.reconnects, 0};
+            timespec wait{std::min(kFirstFrameSeconds << std::min(s.reconnects, 8), kLongestWaitSeconds), 0};
             pw_loop_update_timer(pw_thread_loop_get_loop(s.loop->thread), s.first_frame, &wait, nullptr, false);
         }
         pw_thread_loop_signal(s.loop->thread, false);
