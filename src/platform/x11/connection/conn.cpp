@@ -32,17 +32,11 @@ int JudgingErrorHandler(Display *, XErrorEvent *error)
     if (g_quiet > 0) return 0;
     const ErrorFacts facts{error->serial, error->error_code, error->request_code,
                            error->minor_code};
-    const bool refusedBefore = g_drawing.Refusal().has_value();
     switch (JudgeError(facts, g_opcodes, g_drawing)) {
     case Verdict::Forgiven: break;
-    case Verdict::Refused:
-        // The errors that follow from the first are the same failure.
-        if (!refusedBefore)
-            std::fprintf(
-                stderr,
-                "quadmirror: the X server refused a drawing request: error %d on request %d.%d\n",
-                facts.error, facts.major, facts.minor);
-        break;
+    // Kept, and said by the frame that takes it, if it is a failure: drawing
+    // into a window another client has just destroyed is refused too.
+    case Verdict::Refused: break;
     case Verdict::Reported:
         std::fprintf(stderr, "quadmirror: X error %d on request %d.%d\n", facts.error, facts.major,
                      facts.minor);
@@ -240,7 +234,16 @@ void Conn::ServerPast(unsigned long serial)
 }
 
 bool Conn::DrawingRefused() const { return g_drawing.Refusal().has_value(); }
-bool Conn::TakeDrawingRefusal() { return g_drawing.TakeRefusal().has_value(); }
+std::optional<std::string> Conn::TakeDrawingRefusal()
+{
+    const std::optional<ErrorFacts> facts = g_drawing.TakeRefusal();
+    if (!facts) return std::nullopt;
+    char line[128];
+    std::snprintf(line, sizeof line,
+                  "quadmirror: the X server refused a drawing request: error %d on request %d.%d\n",
+                  facts->error, facts->major, facts->minor);
+    return std::string(line);
+}
 
 Property ReadProperty(XState &x, ::Window w, Atom name)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/x11/connection/types.h"
@@ -51,7 +52,10 @@ public:
     void ServerPast(unsigned long serial);
     // Whether a refusal has arrived and not yet been taken.
     bool DrawingRefused() const;
-    bool TakeDrawingRefusal();
+    // Takes the refusal that has arrived, if one has (the errors that
+    // follow from the first are the same failure): the line that names it,
+    // for the caller to write once the refusal is known to be a failure.
+    std::optional<std::string> TakeDrawingRefusal();
 
     // While one lives, X errors are counted but not printed: for requests
     // about a window known to be gone.  Waits for the server as it goes.

@@ -2,7 +2,10 @@
 // windows, fills, and single pixels.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/shared/graphics_calls.h"
 #include "platform/x11/library/platform.h"
@@ -74,14 +77,17 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
 
     // A refusal read together with the window's destruction by another
     // client (a frame that waited for the server, as one timed for the
-    // choice of way does) is the close on its way, no failure.
-    const auto refusal = [&] {
-        return qmx::DestroyQueued(*p.conn, w->xwin) ? kDrawn : kDrawingFailed;
+    // choice of way does, or one still on its way when the window went) is
+    // the close on its way, no failure, and goes unsaid.
+    const auto refusal = [&](const std::optional<std::string> &line) {
+        if (qmx::DestroyQueued(*p.conn, w->xwin)) return kDrawn;
+        if (line) std::fputs(line->c_str(), stderr);
+        return kDrawingFailed;
     };
     // Drawing the server refused since the last frame, its errors arrived
     // late, fails this frame.
     p.conn->SettleDrawing();
-    if (p.conn->TakeDrawingRefusal()) return refusal();
+    if (const std::optional<std::string> line = p.conn->TakeDrawingRefusal()) return refusal(line);
 
     // Only the window's inner area is drawn into, whatever the rectangle.
     const qmx::Box inner = w->Inner();
@@ -110,8 +116,8 @@ uint32 GraphicsIFace::CompositeTags(uint32 op, struct BitMap *source, struct Bit
     job.clip = clip;
     job.filter = call.filter;
     const bool drawn = p.drawer->Composite(job);
-    const bool refused = p.conn->TakeDrawingRefusal();
-    if (!drawn || refused) return refusal();
+    const std::optional<std::string> line = p.conn->TakeDrawingRefusal();
+    if (!drawn || line) return refusal(line);
 
     p.stats.Frame();
     return kDrawn;
