@@ -3,6 +3,7 @@
 // would be built for AVX2 and could be shared with the portable code.
 #include <cstring>
 
+#include "platform/raster/offsets.h"
 #include "platform/raster/span.h"
 
 #if defined(__AVX2__)
@@ -67,30 +68,10 @@ public:
         two_[2] = static_cast<uint64_t>(_mm_cvtsi128_si64(hi));
         two_[3] = static_cast<uint64_t>(_mm_extract_epi64(hi, 1));
     }
-    uint32_t operator[](int lane) const
-    {
-        return static_cast<uint32_t>(two_[lane / 2] >> (32 * (lane % 2)));
-    }
+    uint32_t operator[](int lane) const { return HalfOf(two_, lane); }
 
 private:
     uint64_t two_[4];
-};
-
-// Offsets stored by a group before, read back two at a time as 64-bit
-// halves, which keeps half as many loads in the load queue as 32-bit reads
-// (see the AVX-512 kernel).
-class StoredOffsets {
-public:
-    explicit StoredOffsets(const uint32_t *o) : o_(o) {}
-    uint32_t operator[](int lane) const
-    {
-        uint64_t two;
-        std::memcpy(&two, o_ + (lane & ~1), sizeof two);
-        return static_cast<uint32_t>(two >> (32 * (lane % 2)));
-    }
-
-private:
-    const uint32_t *o_;
 };
 
 Offsets NearestOffsets(const Source &src, __m256i s, __m256i t)

@@ -8,6 +8,7 @@
 // for AVX-512 and could be shared with the other paths' code.
 #include <cstring>
 
+#include "platform/raster/offsets.h"
 #include "platform/raster/span.h"
 
 #if defined(__AVX512F__) && defined(__AVX512BW__)
@@ -74,31 +75,10 @@ public:
             two_[2 * k + 1] = static_cast<uint64_t>(_mm_extract_epi64(q[k], 1));
         }
     }
-    uint32_t operator[](int lane) const
-    {
-        return static_cast<uint32_t>(two_[lane / 2] >> (32 * (lane % 2)));
-    }
+    uint32_t operator[](int lane) const { return HalfOf(two_, lane); }
 
 private:
     uint64_t two_[8];
-};
-
-// Offsets stored by a group before, read back two at a time as 64-bit
-// halves: 32-bit reads, one an offset, kept twice as many loads in the load
-// queue, which where the source is beyond the caches holds the tap loads
-// waiting on memory.
-class StoredOffsets {
-public:
-    explicit StoredOffsets(const uint32_t *o) : o_(o) {}
-    uint32_t operator[](int lane) const
-    {
-        uint64_t two;
-        std::memcpy(&two, o_ + (lane & ~1), sizeof two);
-        return static_cast<uint32_t>(two >> (32 * (lane % 2)));
-    }
-
-private:
-    const uint32_t *o_;
 };
 
 // As the AVX2 kernel: each tap row is one 64-bit pair (x0, x0 + 1), x0 held
