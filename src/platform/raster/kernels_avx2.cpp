@@ -125,6 +125,13 @@ public:
             last_);
     }
 
+    // Both rows of the pair at `offset` into the first-level cache.
+    void Prefetch(uint32_t offset) const
+    {
+        __builtin_prefetch(top_ + offset);
+        __builtin_prefetch(bottom_ + offset);
+    }
+
 private:
     template <bool kClamp, typename O>
     [[gnu::always_inline]] __m256i Blend(const O &o, __m256i wx, __m256i wy) const
@@ -132,10 +139,13 @@ private:
         const __m256i wxA = _mm256_unpacklo_epi32(wx, wx), wxB = _mm256_unpackhi_epi32(wx, wx);
 
         // A holds pixels 0, 1, 4, 5 and B pixels 2, 3, 6, 7, one pair each.
-        const __m256i tA = BlendRow(Pairs(top_, o, 0, 1, 4, 5), wxA),
-                      bA = BlendRow(Pairs(bottom_, o, 0, 1, 4, 5), wxA);
-        const __m256i tB = BlendRow(Pairs(top_, o, 2, 3, 6, 7), wxB),
-                      bB = BlendRow(Pairs(bottom_, o, 2, 3, 6, 7), wxB);
+        __m256i tA, bA, tB, bB;
+        Pairs(o, 0, 1, 4, 5, tA, bA);
+        Pairs(o, 2, 3, 6, 7, tB, bB);
+        tA = BlendRow(tA, wxA);
+        bA = BlendRow(bA, wxA);
+        tB = BlendRow(tB, wxB);
+        bB = BlendRow(bB, wxB);
         if constexpr (!kClamp) {
             // fy << 9 and fy << 8 in every 16 bits of a pixel's 64.
             const __m256i mul = _mm256_slli_epi16(wy, 9), sub = _mm256_slli_epi16(wy, 8);
@@ -211,20 +221,32 @@ private:
                                   _mm256_slli_epi32(fy, 16));
     }
 
-    // The pairs (x0, x0 + 1) of pixels a, b, c, d as the four 64-bit lanes,
-    // put together by broadcasts and blends, which need no shuffle unit.
+    // The pairs (x0, x0 + 1) of pixels a, b, c, d as the four 64-bit lanes
+    // of both rows, put together by broadcasts and blends, which need no
+    // shuffle unit.  Both rows a pixel at a time, so that each offset is
+    // used as soon as it is read: the offsets of a whole row held at once
+    // overflowed the general registers.
     template <typename O>
-    [[gnu::always_inline]] static __m256i Pairs(const uint32_t *row, const O &o, int a, int b,
-                                                int c, int d)
+    [[gnu::always_inline]] void Pairs(const O &o, int a, int b, int c, int d, __m256i &top,
+                                      __m256i &bottom) const
     {
-        const auto pair = [row](uint32_t at) {
+        const auto pair = [](const uint32_t *row, uint32_t at) {
             long long p;
             std::memcpy(&p, row + at, sizeof p);
             return _mm256_set1_epi64x(p);
         };
-        __m256i v = _mm256_blend_epi32(pair(o[a]), pair(o[b]), 0x0C);
-        v = _mm256_blend_epi32(v, pair(o[c]), 0x30);
-        return _mm256_blend_epi32(v, pair(o[d]), 0xC0);
+        uint32_t at = o[a];
+        top = pair(top_, at);
+        bottom = pair(bottom_, at);
+        at = o[b];
+        top = _mm256_blend_epi32(top, pair(top_, at), 0x0C);
+        bottom = _mm256_blend_epi32(bottom, pair(bottom_, at), 0x0C);
+        at = o[c];
+        top = _mm256_blend_epi32(top, pair(top_, at), 0x30);
+        bottom = _mm256_blend_epi32(bottom, pair(bottom_, at), 0x30);
+        at = o[d];
+        top = _mm256_blend_epi32(top, pair(top_, at), 0xC0);
+        bottom = _mm256_blend_epi32(bottom, pair(bottom_, at), 0xC0);
     }
 
     // Per pixel, the negated horizontal blend -(c0 w0 + c1 w1) of each
@@ -306,27 +328,27 @@ void BilinearAvx2(const Source &src, const Span &span)
     constexpr int kRing = 8, kLead = 7, kAhead = 6;
     static_assert(kAhead < kLead && kLead < kRing,
                   "a group's offsets are stored before they are read");
-    alignas(32) uint32_t ring[kRing][8];
+    // Slots named by their first element and wrapped by a mask, as there.
+    constexpr unsigned kRingSize = kRing * 8;
+    static_assert((kRingSize & (kRingSize - 1)) == 0, "slots wrap by a mask");
+    alignas(32) uint32_t ring[kRingSize];
+    const auto slot = [&ring](unsigned at) { return ring + at % kRingSize; };
     Walker lead = walk;
-    const auto store = [&](int g) {
-        _mm256_store_si256(reinterpret_cast<__m256i *>(ring[g % kRing]),
+    const auto store = [&](unsigned at) {
+        _mm256_store_si256(reinterpret_cast<__m256i *>(slot(at)),
                            sampler.OffsetsOf(lead.s, lead.t));
         lead.Next();
     };
-    // Local copies, which the vector stores (may-alias types) cannot be
-    // taken to change: else they are read again every group.
-    const uint32_t *const pixels = src.pixels;
-    const std::ptrdiff_t stride = src.stride;
+    // A local copy, which the vector stores (may-alias types) cannot be
+    // taken to change: else it is read again every group.
     uint32_t *const out = span.out;
-    const int groups = i < last ? (last - i) / 8 : 0;
-    for (int g = 0; g < kLead && groups > 0; ++g) store(g);
-    for (int g = 0; g < groups; i += 8, walk.Next(), ++g) {
-        store(g + kLead);
-        const uint32_t *p = pixels + ring[(g + kAhead) % kRing][0];
-        _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(p + stride), _MM_HINT_T0);
+    const unsigned groups = i < last ? static_cast<unsigned>(last - i) / 8 : 0;
+    for (unsigned g = 0; g < kLead && groups > 0; ++g) store(g * 8);
+    for (unsigned at = 0; at < groups * 8; i += 8, walk.Next(), at += 8) {
+        store(at + kLead * 8);
+        sampler.Prefetch(slot(at + kAhead * 8)[0]);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i),
-                            sampler.SampleStored(walk.s, walk.t, StoredOffsets(ring[g % kRing])));
+                            sampler.SampleStored(walk.s, walk.t, StoredOffsets(slot(at))));
     }
     for (; i < n; i += 8, walk.Next())
         Store(span.out + i, n - i, sampler.Sample<true>(walk.s, walk.t));

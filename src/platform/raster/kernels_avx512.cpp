@@ -127,6 +127,13 @@ public:
         return Blend<false>(o, wx, wy);
     }
 
+    // Both rows of the pair at `offset` into the first-level cache.
+    void Prefetch(uint32_t offset) const
+    {
+        __builtin_prefetch(top_ + offset);
+        __builtin_prefetch(bottom_ + offset);
+    }
+
 private:
     template <bool kClamp, typename O>
     [[gnu::always_inline]] __m512i Blend(const O &o, __m512i wx, __m512i wy) const
@@ -135,10 +142,13 @@ private:
 
         // A holds pixels 0, 1, 4, 5, 8, 9, 12, 13 and B the others, one pair
         // each, so that the packs at the end put the pixels back in order.
-        const __m512i tA = BlendRow(Pairs(top_, o, 0), wxA),
-                      bA = BlendRow(Pairs(bottom_, o, 0), wxA);
-        const __m512i tB = BlendRow(Pairs(top_, o, 2), wxB),
-                      bB = BlendRow(Pairs(bottom_, o, 2), wxB);
+        __m512i tA, bA, tB, bB;
+        Pairs(o, 0, tA, bA);
+        Pairs(o, 2, tB, bB);
+        tA = BlendRow(tA, wxA);
+        bA = BlendRow(bA, wxA);
+        tB = BlendRow(tB, wxB);
+        bB = BlendRow(bB, wxB);
         if constexpr (!kClamp) {
             // fy << 9 and 64 - (fy << 8) in every 16 bits of a pixel's 64.
             const __m512i mul = _mm512_slli_epi16(wy, 9),
@@ -214,26 +224,36 @@ private:
     }
 
     // The pairs (x0, x0 + 1) of pixels first, first + 1, first + 4,
-    // first + 5, ... as the eight 64-bit lanes, each by a broadcast from
-    // memory merged into its lane under a mask: one instruction a pair and no
-    // blend.  Into 256-bit halves, joined once: merged into a 512-bit
-    // register, the whole frame took about 1.2 times as long on Zen 4.
+    // first + 5, ... as the eight 64-bit lanes of both rows, each by a
+    // broadcast from memory merged into its lane under a mask: one
+    // instruction a pair and no blend.  Into 256-bit halves, joined once:
+    // merged into a 512-bit register, the whole frame took about 1.2 times as
+    // long on Zen 4.  Both rows a pixel at a time, so that each offset is used
+    // as soon as it is read: the offsets of a whole row held at once
+    // overflowed the general registers, and the loop spilled.
     template <typename O>
-    [[gnu::always_inline]] static __m512i Pairs(const uint32_t *row, const O &o, int first)
+    [[gnu::always_inline]] void Pairs(const O &o, int first, __m512i &top, __m512i &bottom) const
     {
-        const auto pair = [row, &o, first](int lane) {
+        __m256i t[2], b[2];
+        const auto pair = [](const uint32_t *row, uint32_t at) {
             long long p;
-            std::memcpy(&p, row + o[first + (lane / 2) * 4 + lane % 2], sizeof p);
+            std::memcpy(&p, row + at, sizeof p);
             return p;
         };
-        __m256i lo = _mm256_set1_epi64x(pair(0)), hi = _mm256_set1_epi64x(pair(4));
-        lo = _mm256_mask_set1_epi64(lo, 0x2, pair(1));
-        hi = _mm256_mask_set1_epi64(hi, 0x2, pair(5));
-        lo = _mm256_mask_set1_epi64(lo, 0x4, pair(2));
-        hi = _mm256_mask_set1_epi64(hi, 0x4, pair(6));
-        lo = _mm256_mask_set1_epi64(lo, 0x8, pair(3));
-        hi = _mm256_mask_set1_epi64(hi, 0x8, pair(7));
-        return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+        for (int lane = 0; lane < 4; ++lane)
+            for (int half = 0; half < 2; ++half) {
+                const uint32_t at = o[first + half * 8 + (lane / 2) * 4 + lane % 2];
+                if (lane == 0) {
+                    t[half] = _mm256_set1_epi64x(pair(top_, at));
+                    b[half] = _mm256_set1_epi64x(pair(bottom_, at));
+                } else {
+                    const __mmask8 m = static_cast<__mmask8>(1u << lane);
+                    t[half] = _mm256_mask_set1_epi64(t[half], m, pair(top_, at));
+                    b[half] = _mm256_mask_set1_epi64(b[half], m, pair(bottom_, at));
+                }
+            }
+        top = _mm512_inserti64x4(_mm512_castsi256_si512(t[0]), t[1], 1);
+        bottom = _mm512_inserti64x4(_mm512_castsi256_si512(b[0]), b[1], 1);
     }
 
     // Per pixel, the negated horizontal blend -(c0 w0 + c1 w1) of each
@@ -294,8 +314,6 @@ void BilinearAvx512(const Source &src, const Span &span)
     // Local copies, which the vector stores (may-alias types) cannot be
     // taken to change: else they are read again every group.
     uint32_t *const out = span.out;
-    const uint32_t *const pixels = src.pixels;
-    const std::ptrdiff_t stride = src.stride;
     int i = 0;
     Walker walk(u0, v0, span, 0);
     for (; i < first; i += kGroup, walk.Next())
@@ -316,24 +334,25 @@ void BilinearAvx512(const Source &src, const Span &span)
     constexpr int kRing = 8, kLead = 7, kAhead = 4;
     static_assert(kAhead < kLead && kLead < kRing,
                   "a group's offsets are stored before they are read");
-    alignas(64) uint32_t ring[kRing][kGroup];
+    // Slots are named by their first element, moved on a group at a time
+    // and wrapped by a mask: an add and an and each, the ring addressed from
+    // the stack pointer rather than from a base that needs a register.
+    constexpr unsigned kRingSize = kRing * kGroup;
+    static_assert((kRingSize & (kRingSize - 1)) == 0, "slots wrap by a mask");
+    alignas(64) uint32_t ring[kRingSize];
+    const auto slot = [&ring](unsigned at) { return ring + at % kRingSize; };
     Walker lead(u0, v0, span, i);
-    const auto store = [&](int g) {
-        _mm512_store_si512(ring[g % kRing], sampler.OffsetsOf(lead.s, lead.t));
+    const auto store = [&](unsigned at) {
+        _mm512_store_si512(slot(at), sampler.OffsetsOf(lead.s, lead.t));
         lead.Next();
     };
-    const int groups = (last - i) / kGroup;
-    for (int g = 0; g < kLead && groups > 0; ++g) store(g);
-    for (int g = 0; g < groups; i += kGroup, walk.Next(), ++g) {
-        store(g + kLead);
-        const uint32_t *ahead = ring[(g + kAhead) % kRing];
-        for (int k = 0; k < kGroup; k += 4) {
-            const uint32_t *p = pixels + ahead[k];
-            _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char *>(p + stride), _MM_HINT_T0);
-        }
-        _mm512_storeu_si512(out + i,
-                            sampler.SampleStored(walk.s, walk.t, StoredOffsets(ring[g % kRing])));
+    const unsigned groups = i < last ? static_cast<unsigned>(last - i) / kGroup : 0;
+    for (unsigned g = 0; g < kLead && groups > 0; ++g) store(g * kGroup);
+    for (unsigned at = 0; at < groups * kGroup; i += kGroup, walk.Next(), at += kGroup) {
+        store(at + kLead * kGroup);
+        const uint32_t *ahead = slot(at + kAhead * kGroup);
+        for (int k = 0; k < kGroup; k += 4) sampler.Prefetch(ahead[k]);
+        _mm512_storeu_si512(out + i, sampler.SampleStored(walk.s, walk.t, StoredOffsets(slot(at))));
     }
     if (i < last) {
         Store(out + i, last - i, sampler.Sample<false>(walk.s, walk.t, FirstLanes(last - i)));
