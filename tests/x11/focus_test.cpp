@@ -2,6 +2,7 @@
 // under each window manager: it can be activated, its keys reach it, and
 // the manager's close closes it, not the source.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -176,7 +177,12 @@ TEST_P(FocusTest, TheUsersOwnClickOnTheSourceRightAfterAForwardedOneIsLeftAlone)
     ASSERT_TRUE(
         SoonEnough(Seconds(1), [&] { return probe_->Holds(probe_->Active(), run_->Window()); }));
     ASSERT_TRUE(x_->Click(s.x + 20, s.y + 20));
-    // Longer than the program's moment for the manager's answer.
+    // The manager takes the activation from the mirror (to the source or,
+    // under some managers, to none), in its own time when loaded; the program
+    // leaves it so for longer than its moment for the manager's answer.
+    EXPECT_TRUE(SoonEnough(Seconds(10), [&] {
+        return !probe_->Holds(probe_->Active(), run_->Window());
+    })) << "the manager left the mirror active";
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_FALSE(probe_->Holds(probe_->Active(), run_->Window()));
     ASSERT_TRUE(x_->Keys({"R"}));
@@ -188,6 +194,35 @@ TEST_P(FocusTest, TheUsersOwnClickOnTheSourceRightAfterAForwardedOneIsLeftAlone)
     };
     EXPECT_TRUE(SoonEnough(Seconds(10), [&] { return typed() == 1; })) << typed();
     EXPECT_EQ(run_->Title()->angle, 0) << "the key went to the mirror";
+}
+
+// A click on the mirror and then one on the source, made while the program
+// and the manager were busy: the program forwards the first after the user
+// made the second, and the manager answers both after that; the user's
+// choice, the source, is left alone as well.
+TEST_P(FocusTest, AClickOnTheSourceMadeBeforeTheForwardedOneGoesIsLeftAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const Rect s = *x_->Geometry(xev_);
+    const Rect m = *run_->Inner();
+    const pid_t program = run_->Process().Pid(), manager = session_->ManagerPid();
+    ASSERT_GT(manager, 0);
+    ASSERT_EQ(kill(manager, SIGSTOP), 0);
+    ASSERT_EQ(kill(program, SIGSTOP), 0);
+    const bool clicked = x_->Click(m.x + m.w / 2, m.y + m.h / 2) && x_->Click(s.x + 20, s.y + 20);
+    ASSERT_EQ(kill(program, SIGCONT), 0);
+    // Time for the program to forward the first click, well within its
+    // moment for the manager's answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(kill(manager, SIGCONT), 0);
+    ASSERT_TRUE(clicked);
+    auto presses = [&] { return Only(ReadXevLog(source_->Out()), "ButtonPress", false).size(); };
+    EXPECT_TRUE(SoonEnough(Seconds(10), [&] { return presses() == 2; }))
+        << presses() << " presses reached the source, of the user's own and the forwarded one";
+    // Longer than the program's moment for the manager's answer.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_FALSE(probe_->Holds(probe_->Active(), run_->Window()))
+        << "the mirror took the activation back from the user's choice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, FocusTest,

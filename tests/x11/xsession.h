@@ -46,8 +46,10 @@ public:
     Child &Start(const std::vector<std::string> &argv, bool capture = false);
     // Kills the server, for the clients to find their connection gone.
     void KillServer();
-    // The server's process, for a test that stops and continues it.
+    // The server's and the window manager's processes, for a test that
+    // stops and continues them (0 for none).
     pid_t ServerPid() const;
+    pid_t ManagerPid() const;
 
 private:
     bool StartServer(const ServerOptions &options);

@@ -25,6 +25,7 @@ bool FocusKeeper::Armed() const { return source_ && Clock::now() < until_; }
 
 void FocusKeeper::Forwarded(XWin source, XWin mirror)
 {
+    if (elsewhere_) return;
     source_ = source;
     mirror_ = mirror;
     until_ = Clock::now() + kMoment;
@@ -32,7 +33,15 @@ void FocusKeeper::Forwarded(XWin source, XWin mirror)
 
 void FocusKeeper::UserPressed(XWin topLevel)
 {
+    if (topLevel != ownTop_) elsewhere_ = true;
     if (Armed() && topLevel != TopLevelOf(conn_, mirror_)) source_ = 0;
+}
+
+void FocusKeeper::UserPressedOwn(XWin window)
+{
+    Conn::Quiet quiet(conn_);  // the window may go at any moment
+    ownTop_ = TopLevelOf(conn_, window);
+    elsewhere_ = false;
 }
 
 int FocusKeeper::UserKeyboard()

@@ -25,11 +25,16 @@ public:
     // ownKeyboard: the program's master keyboard (0 for none), never moved.
     FocusKeeper(Conn &conn, int ownKeyboard);
 
-    // A press was forwarded from the mirror to the source.
+    // A press was forwarded from the mirror to the source.  Not armed when
+    // the user pressed elsewhere after the press forwarded: a program slow to
+    // forward must not take back the activation the user gave since.
     void Forwarded(XWin source, XWin mirror);
     // A press of the user's own over that root child: unless it was on the
     // mirror, what the manager activates next is the user's choice.
     void UserPressed(XWin topLevel);
+    // A press of the user's on one of the program's windows, as the program
+    // reads it: always before the press can be forwarded.
+    void UserPressedOwn(XWin window);
     // The root's _NET_ACTIVE_WINDOW changed.
     void ActiveChanged();
 
@@ -43,6 +48,8 @@ private:
     int userKeyboard_ = -1;  // found at first need; 0 without XInput 2
     XWin source_ = 0, mirror_ = 0;
     Clock::time_point until_{};
+    XWin ownTop_ = 0;         // the root child of the user's last press on a window of ours
+    bool elsewhere_ = false;  // a press of the user's over another root child since
 };
 
 }  // namespace qmx

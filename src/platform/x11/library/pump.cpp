@@ -111,7 +111,11 @@ int Platform::Pump()
         if (frames) frames->OnEvent(e);
         WindowRecord *w = tracker->Live(e.window);
         if (IsInput(e.kind)) {
-            if (w && w->own && !w->vanished) Input(*this, *w, e);
+            if (w && w->own && !w->vanished) {
+                if (injector && e.kind == EventKind::Button && e.press)
+                    injector->Keeper().UserPressedOwn(e.window);
+                Input(*this, *w, e);
+            }
             continue;
         }
         if (e.kind == EventKind::Destroy && w && w->own && !w->vanished) Vanished(*this, *w);
