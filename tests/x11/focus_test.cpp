@@ -205,16 +205,16 @@ TEST_P(FocusTest, AClickOnTheSourceMadeBeforeTheForwardedOneGoesIsLeftAlone)
     ASSERT_NO_FATAL_FAILURE(Open());
     const Rect s = *x_->Geometry(xev_);
     const Rect m = *run_->Inner();
-    const pid_t program = run_->Process().Pid(), manager = session_->ManagerPid();
+    const pid_t program = run_->Process().Pid(), manager = session_->ManagerGroup();
     ASSERT_GT(manager, 0);
-    ASSERT_EQ(kill(manager, SIGSTOP), 0);
+    ASSERT_EQ(kill(-manager, SIGSTOP), 0);
     ASSERT_EQ(kill(program, SIGSTOP), 0);
     const bool clicked = x_->Click(m.x + m.w / 2, m.y + m.h / 2) && x_->Click(s.x + 20, s.y + 20);
     ASSERT_EQ(kill(program, SIGCONT), 0);
     // Time for the program to forward the first click, well within its
     // moment for the manager's answer.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_EQ(kill(manager, SIGCONT), 0);
+    ASSERT_EQ(kill(-manager, SIGCONT), 0);
     ASSERT_TRUE(clicked);
     auto presses = [&] { return Only(ReadXevLog(source_->Out()), "ButtonPress", false).size(); };
     EXPECT_TRUE(SoonEnough(Seconds(10), [&] { return presses() == 2; }))

@@ -158,9 +158,13 @@ void Child::Stop()
 {
     if (!Running()) return;
     kill(-pid_, SIGTERM);
-    if (WaitExit(Seconds(3)) || signal_) return;
+    const bool ended = WaitExit(Seconds(3)) || signal_;
+    // Also once the leader has ended: what it started may linger in its
+    // group (xfwm4 under dbus-run-session was seen to hang in its own
+    // SIGTERM handler) and hold the output pipes open, so that Drain would
+    // never end.  The group's number stays taken while any of it lives.
     kill(-pid_, SIGKILL);
-    Reap(0);
+    if (!ended) Reap(0);
 }
 
 Result Run(const std::vector<std::string> &argv, const Env &env, Seconds timeout)

@@ -210,7 +210,7 @@ void XSession::KillServer()
 }
 
 pid_t XSession::ServerPid() const { return server_ ? server_->Pid() : 0; }
-pid_t XSession::ManagerPid() const { return manager_ ? manager_->Pid() : 0; }
+pid_t XSession::ManagerGroup() const { return manager_ ? manager_->Pid() : 0; }
 
 std::vector<std::string> MissingTools()
 {

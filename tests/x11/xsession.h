@@ -46,10 +46,11 @@ public:
     Child &Start(const std::vector<std::string> &argv, bool capture = false);
     // Kills the server, for the clients to find their connection gone.
     void KillServer();
-    // The server's and the window manager's processes, for a test that
-    // stops and continues them (0 for none).
+    // The server's process, for a test that stops and continues it.
     pid_t ServerPid() const;
-    pid_t ManagerPid() const;
+    // The window manager's process group (with what it runs under, such as
+    // dbus-run-session), for a test that stops and continues it; 0 for none.
+    pid_t ManagerGroup() const;
 
 private:
     bool StartServer(const ServerOptions &options);
