@@ -47,24 +47,35 @@ const Pixels &Source()
     return src;
 }
 
+// A source whose every tap stays in the first-level cache (20 KB), drawn
+// over the same rectangle by the same kernels: what a frame costs with no
+// wait on memory, the floor for the full-size source's frame.
+constexpr int kCachedW = 96, kCachedH = 54;
+
+const Pixels &CachedSource()
+{
+    static const Pixels src(kCachedW, kCachedH);
+    return src;
+}
+
 // Texture (s, t) to destination (x, y): the source rectangle as a square
 // [-1, 1]^2, turned, then scaled per axis to fill the rectangle, so that at
 // 45 degrees it becomes a rhombus touching the middles of the sides.
 struct Placement {
     double a, b, c, d, e, f;  // x = a s + b t + c, y = d s + e t + f
 
-    Placement(int w, int h, double degrees)
+    Placement(int w, int h, double degrees, int src_w = kSrcW, int src_h = kSrcH)
     {
         const double r = degrees * std::numbers::pi / 180.0;
         const double cs = std::cos(r), sn = std::sin(r);
         const double extent = std::fabs(cs) + std::fabs(sn);
         const double kx = w / 2.0 / extent, ky = h / 2.0 / extent;
         // u = 2s/W - 1, v = 2t/H - 1; x = w/2 + kx (u cos - v sin), y = h/2 + ky (u sin + v cos).
-        a = kx * cs * 2 / kSrcW;
-        b = -kx * sn * 2 / kSrcH;
+        a = kx * cs * 2 / src_w;
+        b = -kx * sn * 2 / src_h;
         c = w / 2.0 + kx * (-cs + sn);
-        d = ky * sn * 2 / kSrcW;
-        e = ky * cs * 2 / kSrcH;
+        d = ky * sn * 2 / src_w;
+        e = ky * cs * 2 / src_h;
         f = h / 2.0 + ky * (-sn - cs);
     }
 
@@ -75,10 +86,10 @@ struct Placement {
     }
 };
 
-std::array<raster::TexVertex, 6> Quad(const Placement &p)
+std::array<raster::TexVertex, 6> Quad(const Placement &p, int src_w = kSrcW, int src_h = kSrcH)
 {
-    const raster::TexVertex p0 = p.At(0, 0), p1 = p.At(0, kSrcH), p2 = p.At(kSrcW, kSrcH),
-                            p3 = p.At(kSrcW, 0);
+    const raster::TexVertex p0 = p.At(0, 0), p1 = p.At(0, src_h), p2 = p.At(src_w, src_h),
+                            p3 = p.At(src_w, 0);
     return {p0, p1, p2, p0, p2, p3};
 }
 
@@ -90,27 +101,32 @@ void SetRate(benchmark::State &state, int w, int h)
 
 // Arguments: rectangle width, height, angle in degrees, bilinear (0/1); the
 // best code path allowed.
-void BM_Raster(benchmark::State &state, raster::CodePath cap)
+void Raster(benchmark::State &state, raster::CodePath cap, const Pixels &src)
 {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int angle = static_cast<int>(state.range(2));
     const auto filter = state.range(3) ? raster::Filter::Bilinear : raster::Filter::Nearest;
     raster::CapPath(cap);
     Pixels dst(kDstW, kDstH);
-    const auto quad = Quad(Placement(w, h, angle));
+    const auto quad = Quad(Placement(w, h, angle, src.width, src.height), src.width, src.height);
     const raster::Rect rect{0, 0, w, h};
     // Angles that leave corners uncovered need the clear the program does.
     const bool clear = angle % 90 != 0;
     for (auto _ : state) {
         if (clear) raster::FillRect(dst.View(), rect, 0);
-        raster::DrawTriangles(dst.View(), Source().ConstView(), quad.data(), quad.size(), rect,
-                              filter);
+        raster::DrawTriangles(dst.View(), src.ConstView(), quad.data(), quad.size(), rect, filter);
         benchmark::DoNotOptimize(dst.data.data());
         benchmark::ClobberMemory();
     }
     state.SetLabel(raster::ActivePath());
     raster::CapPath(raster::CodePath::Best);
     SetRate(state, w, h);
+}
+
+void BM_Raster(benchmark::State &state, raster::CodePath cap) { Raster(state, cap, Source()); }
+void BM_RasterCached(benchmark::State &state, raster::CodePath cap)
+{
+    Raster(state, cap, CachedSource());
 }
 
 void BM_Pixman(benchmark::State &state)
@@ -182,6 +198,18 @@ BENCHMARK_CAPTURE(BM_Raster, dispatch, raster::CodePath::Best)->Apply(AllSizes);
 // The paths below the best, where the CPU has more than AVX2, side by side.
 BENCHMARK_CAPTURE(BM_Raster, avx2, raster::CodePath::Avx2)->Apply(FullSize);
 BENCHMARK_CAPTURE(BM_Raster, portable, raster::CodePath::Portable)->Apply(FullSize);
+BENCHMARK_CAPTURE(BM_RasterCached, dispatch, raster::CodePath::Best)
+    ->ArgNames({"w", "h", "deg", "bilinear"})
+    ->Args({1920, 1080, 45, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_RasterCached, avx2, raster::CodePath::Avx2)
+    ->ArgNames({"w", "h", "deg", "bilinear"})
+    ->Args({1920, 1080, 45, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Pixman)->Apply(AllSizes);
 BENCHMARK(BM_Memcpy)
     ->ArgNames({"w", "h"})
