@@ -194,22 +194,19 @@ void Scenes(benchmark::internal::Benchmark *b, std::initializer_list<std::pair<i
 void AllSizes(benchmark::internal::Benchmark *b) { Scenes(b, {{640, 480}, {1920, 1080}}); }
 void FullSize(benchmark::internal::Benchmark *b) { Scenes(b, {{1920, 1080}}); }
 
+// Only the full-size 45-degree bilinear frame, whose walk waits most on memory.
+void Diagonal(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"w", "h", "deg", "bilinear"})->Args({1920, 1080, 45, 1});
+    b->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+
 BENCHMARK_CAPTURE(BM_Raster, dispatch, raster::CodePath::Best)->Apply(AllSizes);
 // The paths below the best, where the CPU has more than AVX2, side by side.
 BENCHMARK_CAPTURE(BM_Raster, avx2, raster::CodePath::Avx2)->Apply(FullSize);
 BENCHMARK_CAPTURE(BM_Raster, portable, raster::CodePath::Portable)->Apply(FullSize);
-BENCHMARK_CAPTURE(BM_RasterCached, dispatch, raster::CodePath::Best)
-    ->ArgNames({"w", "h", "deg", "bilinear"})
-    ->Args({1920, 1080, 45, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_RasterCached, avx2, raster::CodePath::Avx2)
-    ->ArgNames({"w", "h", "deg", "bilinear"})
-    ->Args({1920, 1080, 45, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_RasterCached, dispatch, raster::CodePath::Best)->Apply(Diagonal);
+BENCHMARK_CAPTURE(BM_RasterCached, avx2, raster::CodePath::Avx2)->Apply(Diagonal);
 BENCHMARK(BM_Pixman)->Apply(AllSizes);
 BENCHMARK(BM_Memcpy)
     ->ArgNames({"w", "h"})
