@@ -69,6 +69,12 @@ TEST_P(CoveredSourceTest, TheMirrorShowsTheSourcesOwnPixels)
     session.Start({"xterm", "-geometry", "30x8+380+170", "-e", "sleep", "1000"});
     const std::optional<WindowId> xterm = x.FindClass("XTerm");
     ASSERT_TRUE(xterm) << "xterm showed no window";
+    // The xterm's window exists before the manager maps it and hands it the
+    // focus: once that is done the focus given to the picture stays.
+    if (c.windowManager) {
+        ASSERT_TRUE(Eventually(Seconds(20), [&] { return x.Active() == xterm; }))
+            << "the manager never focused the new xterm";
+    }
 
     Env env;
     if (c.draw) env.set.push_back({"QUADMIRROR_DRAW", c.draw});
@@ -76,7 +82,8 @@ TEST_P(CoveredSourceTest, TheMirrorShowsTheSourcesOwnPixels)
                   env);
     std::string why;
     ASSERT_TRUE(run.Begin(*picture, &why)) << why;
-    ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-picture"; }));
+    ASSERT_TRUE(run.WaitForTitle([](const Status &s) { return s.name == "qm-picture"; }))
+        << "mirrored: " << (run.Title() ? run.Title()->name : "no title");
     // The xterm over the picture, the mirror over both.
     if (c.windowManager) {
         ASSERT_TRUE(x.Activate(*xterm));

@@ -129,6 +129,14 @@ bool XTools::Activate(WindowId id) const
            Do({"xdotool", "windowfocus", "--sync", std::to_string(id)});
 }
 
+std::optional<WindowId> XTools::Active() const
+{
+    const Result r = Run({"xdotool", "getactivewindow"}, env_);
+    const std::vector<WindowId> ids = Ids(r.out);
+    if (r.exit != 0 || ids.empty()) return std::nullopt;
+    return ids.front();
+}
+
 bool XTools::Keys(const std::vector<std::string> &keys) const
 {
     std::vector<std::string> argv{"xdotool", "key", "--delay", "60"};

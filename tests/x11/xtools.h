@@ -32,6 +32,8 @@ public:
     std::vector<long> Cardinals(WindowId id, const std::string &property) const;
 
     bool Activate(WindowId id) const;
+    // The window manager's _NET_ACTIVE_WINDOW; none without one.
+    std::optional<WindowId> Active() const;
     bool Keys(const std::vector<std::string> &keys) const;
     bool Click(int x, int y, int button = 1) const;
     bool MoveWindow(WindowId id, int x, int y) const;
