@@ -42,8 +42,10 @@ std::optional<WindowId> ShowPicture(XSession &session, const std::string &title,
     // started once more.
     for (int attempt = 0; attempt < 2; attempt++) {
         Child &feh = session.Start(argv);
-        if (const std::optional<WindowId> id = XTools(session).FindClass("feh", Seconds(20)))
-            return id;
+        // Shown and placed, so that where it lies holds from here on.
+        const XTools x(session);
+        if (const std::optional<WindowId> id = x.FindClass("feh", Seconds(20)))
+            if (x.Placed(*id, Seconds(20))) return id;
         feh.Stop();
     }
     return std::nullopt;

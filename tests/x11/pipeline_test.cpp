@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <utility>
 
 #include "eventually.h"
 #include "fixture.h"
@@ -43,12 +42,8 @@ TEST_P(QuickChangesTest, EndsShowingTheLastColour)
                    fifo});
     const std::optional<WindowId> xterm = x.FindClass("XTerm");
     ASSERT_TRUE(xterm);
-    std::optional<Rect> source, before;
-    ASSERT_TRUE(Eventually(Seconds(10), [&] {
-        before = std::exchange(source, x.Geometry(*xterm));
-        return source && before && source->x == before->x && source->y == before->y &&
-               source->w == before->w && source->h == before->h;
-    }));
+    const std::optional<Rect> source = x.Placed(*xterm);
+    ASSERT_TRUE(source);
 
     Env env;
     env.set.push_back({"QUADMIRROR_STATS", "frame"});

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <utility>
 
 #include "fixture.h"
 #include "stats_line.h"
@@ -49,16 +48,8 @@ std::optional<Xterm> StartXterm(XSession &session, const XTools &x, const std::s
     session.Start(argv);
     const std::optional<WindowId> xterm = x.FindClass("XTerm");
     if (!xterm) return std::nullopt;
-    // Where the window manager placed it: the same place twice running.
-    std::optional<Rect> inner, before;
-    const auto same = [](const std::optional<Rect> &a, const std::optional<Rect> &b) {
-        return a && b && a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
-    };
-    if (!Eventually(
-            Seconds(10),
-            [&] { return same(before = std::exchange(inner, x.Geometry(*xterm)), inner); },
-            std::chrono::milliseconds(100)))
-        return std::nullopt;
+    const std::optional<Rect> inner = x.Placed(*xterm);
+    if (!inner) return std::nullopt;
     return Xterm{*xterm, *inner};
 }
 

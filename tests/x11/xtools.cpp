@@ -82,14 +82,45 @@ std::vector<WindowId> XTools::Windows(const std::string &text) const
     return Ids(Run({"xdotool", "search", "--name", Escaped(text)}, env_).out);
 }
 
+namespace {
+
+// Where xwininfo says a window lies.
+std::optional<Rect> RectOf(const std::string &info)
+{
+    auto x = Field(info, "Absolute upper-left X:"), y = Field(info, "Absolute upper-left Y:");
+    auto w = Field(info, "Width:"), h = Field(info, "Height:");
+    if (!x || !y || !w || !h) return std::nullopt;
+    return Rect{*x, *y, *w, *h};
+}
+
+}  // namespace
+
 std::optional<Rect> XTools::Geometry(WindowId id) const
 {
     const Result r = Run({"xwininfo", "-id", std::to_string(id)}, env_);
     if (r.exit != 0) return std::nullopt;
-    auto x = Field(r.out, "Absolute upper-left X:"), y = Field(r.out, "Absolute upper-left Y:");
-    auto w = Field(r.out, "Width:"), h = Field(r.out, "Height:");
-    if (!x || !y || !w || !h) return std::nullopt;
-    return Rect{*x, *y, *w, *h};
+    return RectOf(r.out);
+}
+
+std::optional<Rect> XTools::Placed(WindowId id, Seconds timeout) const
+{
+    std::optional<Rect> last, placed;
+    Eventually(
+        timeout,
+        [&] {
+            const Result r = Run({"xwininfo", "-id", std::to_string(id)}, env_);
+            const std::optional<Rect> now =
+                r.exit == 0 && r.out.find("Map State: IsViewable") != std::string::npos
+                    ? RectOf(r.out)
+                    : std::nullopt;
+            if (now && last && now->x == last->x && now->y == last->y && now->w == last->w &&
+                now->h == last->h)
+                placed = now;
+            last = now;
+            return placed.has_value();
+        },
+        std::chrono::milliseconds(100));
+    return placed;
 }
 
 std::optional<std::string> XTools::Text(WindowId id, const std::string &property) const

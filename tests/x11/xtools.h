@@ -26,6 +26,9 @@ public:
     // Windows whose name contains the text.
     std::vector<WindowId> Windows(const std::string &text) const;
     std::optional<Rect> Geometry(WindowId id) const;
+    // Where the window lies once it is shown and the same place twice
+    // running: a window is found before its manager has framed and mapped it.
+    std::optional<Rect> Placed(WindowId id, Seconds timeout = Seconds(10)) const;
     // A text property's bytes exactly as stored; none when it is missing.
     std::optional<std::string> Text(WindowId id, const std::string &property) const;
     // A property of 32-bit numbers; empty when it is missing.
