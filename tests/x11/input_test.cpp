@@ -9,6 +9,7 @@
 
 #include "fixture.h"
 #include "pointer_leaves.h"
+#include "shortcut.h"
 #include "xev_log.h"
 
 namespace qmtest {
@@ -459,6 +460,79 @@ TEST_F(DeliveryTest, ABurstOfKeysAndThenTheCloseAllArriveAtASlowPace)
     ASSERT_TRUE(code) << "no close arrived";
     EXPECT_EQ(*code, 0);
     EXPECT_TRUE(Eventually(Seconds(5), [&] { return ReadFile(file) == typed + "\n"; }))
+        << ReadFile(file).size() << " bytes: " << ReadFile(file);
+}
+
+// A shortcut the user holds while earlier keys are still being forwarded
+// (Alt+F5, grabbed as a window manager grabs it) must not reach them: under
+// the grab the server hands clients the user's modifiers with every key,
+// and xterm would type Alt+letters.  The program is stopped while the keys
+// are typed, so that it forwards them under the hold.
+TEST_F(DeliveryTest, KeysForwardedWhileTheUserHoldsAShortcutArriveAsTyped)
+{
+    const std::filesystem::path file = session_->Dir() / "held.txt";
+    session_->Start(
+        {"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c", "cat > '" + file.string() + "'"});
+    const std::optional<WindowId> xterm = x_->FindClass("XTerm");
+    ASSERT_TRUE(xterm);
+    const Shortcut shortcut(session_->Display(), "F5");
+    ASSERT_TRUE(shortcut.Ok());
+    auto run = Mirror(*xterm);
+    ASSERT_TRUE(run);
+    const std::string letters = "abcdeghijklmnopqstuvxyz0123456789";
+    std::string typed;
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "0"};
+    for (int i = 0; i < 60; i++) {
+        typed += letters[(std::size_t)i % letters.size()];
+        argv.push_back(std::string(1, typed.back()));
+    }
+    const Env &env = x_->Environment();
+    const auto xdotool = [&](const std::vector<std::string> &args) {
+        std::vector<std::string> command{"xdotool"};
+        command.insert(command.end(), args.begin(), args.end());
+        return qmtest::Run(command, env).exit == 0;
+    };
+    ASSERT_TRUE(x_->Activate(run->Window()));
+    const pid_t qm = run->Process().Pid();
+    ASSERT_EQ(::kill(qm, SIGSTOP), 0);
+    const bool typedAll = qmtest::Run(argv, env).exit == 0 && xdotool({"keydown", "Alt_L"}) &&
+                          xdotool({"keydown", "F5"});
+    ASSERT_EQ(::kill(qm, SIGCONT), 0);
+    ASSERT_TRUE(typedAll);
+    // Let go as a hand does, the key first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(xdotool({"keyup", "F5"}) && xdotool({"keyup", "Alt_L"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    EXPECT_TRUE(Eventually(Seconds(20), [&] { return ReadFile(file) == typed + "\n"; }))
+        << ReadFile(file).size() << " bytes: " << ReadFile(file);
+}
+
+// Alt let go while a shortcut's grab holds the keyboard (Alt+Tab, Alt
+// released first) reaches the grab, never the mirror: the keys typed after
+// it must not come with the Alt that the mirror saw pressed, while an Alt
+// held with a key still does.
+TEST_F(DeliveryTest, AModifierLetGoUnderAShortcutIsNotHeldForTheKeysAfter)
+{
+    const std::filesystem::path file = session_->Dir() / "after.txt";
+    session_->Start(
+        {"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c", "cat > '" + file.string() + "'"});
+    const std::optional<WindowId> xterm = x_->FindClass("XTerm");
+    ASSERT_TRUE(xterm);
+    const Shortcut shortcut(session_->Display(), "F5");
+    ASSERT_TRUE(shortcut.Ok());
+    auto run = Mirror(*xterm);
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(x_->Activate(run->Window()));
+    const Env &env = x_->Environment();
+    for (const char *step : {"keydown Alt_L", "keydown F5", "keyup Alt_L", "keyup F5"}) {
+        const std::string s = step;
+        const std::size_t space = s.find(' ');
+        ASSERT_EQ(qmtest::Run({"xdotool", s.substr(0, space), s.substr(space + 1)}, env).exit, 0)
+            << step;
+    }
+    // An Alt held now still goes with its key: xterm's Alt+l.
+    ASSERT_TRUE(run->Keys({"a", "b", "c", "alt+l", "Return"}));
+    EXPECT_TRUE(Eventually(Seconds(10), [&] { return ReadFile(file) == "abc\xC3\xAC\n"; }))
         << ReadFile(file).size() << " bytes: " << ReadFile(file);
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/x11/input/devices.h"
 #include "platform/x11/input/keys.h"
+#include "platform/x11/input/shortcut_wait.h"
 #include "platform/x11/connection/xlib.h"
 
 namespace qmx {
@@ -22,6 +23,7 @@ struct Injector::State {
     ::Window root = 0;
     std::unique_ptr<DevicePair> pair;
     std::unique_ptr<SourceKeymap> keymap;
+    std::unique_ptr<ShortcutWait> shortcut;
     std::array<bool, 256> keyDown{};
     std::array<unsigned long, 256> keyFor{};  // the keysym each held key was pressed for
     unsigned buttonsDown = 0;     // bit n: button n held on the pair's pointer
@@ -39,6 +41,8 @@ namespace {
 
 constexpr unsigned kUserButtons =
     Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+// The modifiers shortcuts are held with, whose release a grab may take.
+constexpr unsigned kGrabbedMods = ControlMask | Mod1Mask | Mod4Mask;
 
 bool Viewable(Display *dpy, ::Window w, XWindowAttributes *a)
 {
@@ -91,6 +95,7 @@ Injector::Injector(Conn &conn, const char *wanted) : conn_(conn), s_(std::make_u
     // Keys are chosen from the map the user's keyboard gives clients, read
     // again whenever it changes.
     s_->keymap = std::make_unique<SourceKeymap>(conn.X().dpy);
+    s_->shortcut = std::make_unique<ShortcutWait>(s_->dpy, s_->keymap->Device());
     const unsigned changes = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
     XkbSelectEvents(s_->dpy, (unsigned)s_->keymap->Device(), changes, changes);
     XSync(s_->dpy, False);
@@ -301,6 +306,12 @@ void Injector::DeliverKey(XWin client, const SyntheticInput &in)
         return;
     }
 
+    // A modifier let go while another client's grab held the keyboard (Alt
+    // during Alt+Tab) never reached the mirror: the key's own state, as the
+    // user typed it, says whether it is still held.
+    for (unsigned code = 0; code < s_->keyDown.size(); code++)
+        if (s_->keyDown[code] && (pair.ModsOf(code) & kGrabbedMods & ~in.state)) press(code, false);
+
     XkbStateRec now{};
     XkbGetState(dpy, (unsigned)pair.Keyboard(), &now);
     const unsigned capsLock = [&] {
@@ -379,6 +390,7 @@ void Injector::DeliverKey(XWin client, const SyntheticInput &in)
             mods |= ControlMask;
         }
     }
+    s_->shortcut->Before(mods);
     // Toolkits that follow the user's keyboard rather than the event's
     // state are told the pair's for this one key, then the user's again.
     XkbStateRec told{};
