@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "fixture.h"
 #include "stats_line.h"
 
