@@ -167,9 +167,38 @@ protected:
         return qmtest::Run(argv, env).exit == 0;
     }
 
+    // An xterm whose shell copies what is typed in it into file, a line at
+    // a time.
+    std::optional<WindowId> CatInto(const std::filesystem::path &file)
+    {
+        session_->Start({"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c",
+                         "cat > '" + file.string() + "'"});
+        return x_->FindClass("XTerm");
+    }
+
+    bool Xdotool(const std::vector<std::string> &args) const
+    {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return qmtest::Run(argv, x_->Environment()).exit == 0;
+    }
+
     std::unique_ptr<XSession> session_;
     std::unique_ptr<XTools> x_;
 };
+
+// xdotool's arguments for count keys at once (none of the mirror's own
+// command keys, R r F f W w !), and in typed the text they give.
+std::vector<std::string> LetterKeys(int count, std::string *typed)
+{
+    const std::string letters = "abcdeghijklmnopqstuvxyz0123456789";
+    std::vector<std::string> args{"key", "--delay", "0"};
+    for (int i = 0; i < count; i++) {
+        *typed += letters[(std::size_t)i % letters.size()];
+        args.push_back(std::string(1, typed->back()));
+    }
+    return args;
+}
 
 std::string ReadFile(const std::filesystem::path &path)
 {
@@ -182,9 +211,7 @@ std::string ReadFile(const std::filesystem::path &path)
 TEST_F(DeliveryTest, TypedTextReachesAnXtermWithItsDefaultResources)
 {
     const std::filesystem::path file = session_->Dir() / "typed.txt";
-    session_->Start(
-        {"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c", "cat > '" + file.string() + "'"});
-    const std::optional<WindowId> xterm = x_->FindClass("XTerm");
+    const std::optional<WindowId> xterm = CatInto(file);
     ASSERT_TRUE(xterm);
     auto run = Mirror(*xterm);
     ASSERT_TRUE(run);
@@ -438,24 +465,16 @@ TEST_F(DeliveryTest, NothingReachesAnIconifiedSourceAndNothingIsLost)
 TEST_F(DeliveryTest, ABurstOfKeysAndThenTheCloseAllArriveAtASlowPace)
 {
     const std::filesystem::path file = session_->Dir() / "burst.txt";
-    session_->Start(
-        {"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c", "cat > '" + file.string() + "'"});
-    const std::optional<WindowId> xterm = x_->FindClass("XTerm");
+    const std::optional<WindowId> xterm = CatInto(file);
     ASSERT_TRUE(xterm);
     auto run = Mirror(*xterm, {}, "50");
     ASSERT_TRUE(run);
-    // None of the mirror's own command keys (R r F f W w !).
-    const std::string letters = "abcdeghijklmnopqstuvxyz0123456789";
     std::string typed;
-    std::vector<std::string> argv{"xdotool", "key", "--delay", "0"};
-    for (int i = 0; i < 200; i++) {
-        typed += letters[(std::size_t)i % letters.size()];
-        argv.push_back(std::string(1, typed.back()));
-    }
-    argv.push_back("Return");
-    argv.push_back("alt+F4");
+    std::vector<std::string> keys = LetterKeys(200, &typed);
+    keys.push_back("Return");
+    keys.push_back("alt+F4");
     ASSERT_TRUE(x_->Activate(run->Window()));
-    ASSERT_EQ(qmtest::Run(argv, x_->Environment()).exit, 0);
+    ASSERT_TRUE(Xdotool(keys));
     const std::optional<int> code = run->Process().WaitExit(Seconds(60));
     ASSERT_TRUE(code) << "no close arrived";
     EXPECT_EQ(*code, 0);
@@ -471,38 +490,25 @@ TEST_F(DeliveryTest, ABurstOfKeysAndThenTheCloseAllArriveAtASlowPace)
 TEST_F(DeliveryTest, KeysForwardedWhileTheUserHoldsAShortcutArriveAsTyped)
 {
     const std::filesystem::path file = session_->Dir() / "held.txt";
-    session_->Start(
-        {"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c", "cat > '" + file.string() + "'"});
-    const std::optional<WindowId> xterm = x_->FindClass("XTerm");
+    const std::optional<WindowId> xterm = CatInto(file);
     ASSERT_TRUE(xterm);
     const Shortcut shortcut(session_->Display(), "F5");
     ASSERT_TRUE(shortcut.Ok());
     auto run = Mirror(*xterm);
     ASSERT_TRUE(run);
-    const std::string letters = "abcdeghijklmnopqstuvxyz0123456789";
     std::string typed;
-    std::vector<std::string> argv{"xdotool", "key", "--delay", "0"};
-    for (int i = 0; i < 60; i++) {
-        typed += letters[(std::size_t)i % letters.size()];
-        argv.push_back(std::string(1, typed.back()));
-    }
-    const Env &env = x_->Environment();
-    const auto xdotool = [&](const std::vector<std::string> &args) {
-        std::vector<std::string> command{"xdotool"};
-        command.insert(command.end(), args.begin(), args.end());
-        return qmtest::Run(command, env).exit == 0;
-    };
+    const std::vector<std::string> keys = LetterKeys(60, &typed);
     ASSERT_TRUE(x_->Activate(run->Window()));
     const pid_t qm = run->Process().Pid();
     ASSERT_EQ(::kill(qm, SIGSTOP), 0);
-    const bool typedAll = qmtest::Run(argv, env).exit == 0 && xdotool({"keydown", "Alt_L"}) &&
-                          xdotool({"keydown", "F5"});
+    const bool typedAll =
+        Xdotool(keys) && Xdotool({"keydown", "Alt_L"}) && Xdotool({"keydown", "F5"});
     ASSERT_EQ(::kill(qm, SIGCONT), 0);
     ASSERT_TRUE(typedAll);
     // Let go as a hand does, the key first.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(xdotool({"keyup", "F5"}) && xdotool({"keyup", "Alt_L"}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(Xdotool({"keyup", "F5"}) && Xdotool({"keyup", "Alt_L"}));
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
     EXPECT_TRUE(Eventually(Seconds(20), [&] { return ReadFile(file) == typed + "\n"; }))
         << ReadFile(file).size() << " bytes: " << ReadFile(file);
 }
@@ -514,22 +520,15 @@ TEST_F(DeliveryTest, KeysForwardedWhileTheUserHoldsAShortcutArriveAsTyped)
 TEST_F(DeliveryTest, AModifierLetGoUnderAShortcutIsNotHeldForTheKeysAfter)
 {
     const std::filesystem::path file = session_->Dir() / "after.txt";
-    session_->Start(
-        {"xterm", "-geometry", "60x8+40+60", "-e", "sh", "-c", "cat > '" + file.string() + "'"});
-    const std::optional<WindowId> xterm = x_->FindClass("XTerm");
+    const std::optional<WindowId> xterm = CatInto(file);
     ASSERT_TRUE(xterm);
     const Shortcut shortcut(session_->Display(), "F5");
     ASSERT_TRUE(shortcut.Ok());
     auto run = Mirror(*xterm);
     ASSERT_TRUE(run);
     ASSERT_TRUE(x_->Activate(run->Window()));
-    const Env &env = x_->Environment();
-    for (const char *step : {"keydown Alt_L", "keydown F5", "keyup Alt_L", "keyup F5"}) {
-        const std::string s = step;
-        const std::size_t space = s.find(' ');
-        ASSERT_EQ(qmtest::Run({"xdotool", s.substr(0, space), s.substr(space + 1)}, env).exit, 0)
-            << step;
-    }
+    ASSERT_TRUE(Xdotool({"keydown", "Alt_L"}) && Xdotool({"keydown", "F5"}) &&
+                Xdotool({"keyup", "Alt_L"}) && Xdotool({"keyup", "F5"}));
     // An Alt held now still goes with its key: xterm's Alt+l.
     ASSERT_TRUE(run->Keys({"a", "b", "c", "alt+l", "Return"}));
     EXPECT_TRUE(Eventually(Seconds(10), [&] { return ReadFile(file) == "abc\xC3\xAC\n"; }))
