@@ -482,24 +482,39 @@ TEST_F(DeliveryTest, ABurstOfKeysAndThenTheCloseAllArriveAtASlowPace)
         << ReadFile(file).size() << " bytes: " << ReadFile(file);
 }
 
-// A shortcut the user holds while earlier keys are still being forwarded
-// (Alt+F5, grabbed as a window manager grabs it) must not reach them: under
-// the grab the server hands clients the user's modifiers with every key,
-// and xterm would type Alt+letters.  The program is stopped while the keys
-// are typed, so that it forwards them under the hold.
-TEST_F(DeliveryTest, KeysForwardedWhileTheUserHoldsAShortcutArriveAsTyped)
+// An xterm copying what it is typed into a file, Alt+F5 grabbed passively
+// by a connection of the test's own as a window manager grabs its
+// shortcuts, and a mirror of the xterm that forwards, focused.
+class HeldShortcutTest : public DeliveryTest {
+protected:
+    void SetUp() override
+    {
+        DeliveryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        file_ = session_->Dir() / "typed.txt";
+        const std::optional<WindowId> xterm = CatInto(file_);
+        ASSERT_TRUE(xterm);
+        shortcut_ = std::make_unique<Shortcut>(session_->Display(), "F5");
+        ASSERT_TRUE(shortcut_->Ok());
+        run_ = Mirror(*xterm);
+        ASSERT_TRUE(run_);
+        ASSERT_TRUE(x_->Activate(run_->Window()));
+    }
+
+    std::filesystem::path file_;
+    std::unique_ptr<Shortcut> shortcut_;
+    std::unique_ptr<MirrorRun> run_;
+};
+
+// The shortcut held while earlier keys are still being forwarded must not
+// reach them: under its grab the server hands clients the user's modifiers
+// with every key, and xterm would type Alt+letters.  The program is stopped
+// while the keys are typed, so that it forwards them under the hold.
+TEST_F(HeldShortcutTest, KeysForwardedUnderItArriveAsTyped)
 {
-    const std::filesystem::path file = session_->Dir() / "held.txt";
-    const std::optional<WindowId> xterm = CatInto(file);
-    ASSERT_TRUE(xterm);
-    const Shortcut shortcut(session_->Display(), "F5");
-    ASSERT_TRUE(shortcut.Ok());
-    auto run = Mirror(*xterm);
-    ASSERT_TRUE(run);
     std::string typed;
     const std::vector<std::string> keys = LetterKeys(60, &typed);
-    ASSERT_TRUE(x_->Activate(run->Window()));
-    const pid_t qm = run->Process().Pid();
+    const pid_t qm = run_->Process().Pid();
     ASSERT_EQ(::kill(qm, SIGSTOP), 0);
     const bool typedAll =
         Xdotool(keys) && Xdotool({"keydown", "Alt_L"}) && Xdotool({"keydown", "F5"});
@@ -509,30 +524,22 @@ TEST_F(DeliveryTest, KeysForwardedWhileTheUserHoldsAShortcutArriveAsTyped)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(Xdotool({"keyup", "F5"}) && Xdotool({"keyup", "Alt_L"}));
     ASSERT_TRUE(Xdotool({"key", "Return"}));
-    EXPECT_TRUE(Eventually(Seconds(20), [&] { return ReadFile(file) == typed + "\n"; }))
-        << ReadFile(file).size() << " bytes: " << ReadFile(file);
+    EXPECT_TRUE(Eventually(Seconds(20), [&] { return ReadFile(file_) == typed + "\n"; }))
+        << ReadFile(file_).size() << " bytes: " << ReadFile(file_);
 }
 
-// Alt let go while a shortcut's grab holds the keyboard (Alt+Tab, Alt
-// released first) reaches the grab, never the mirror: the keys typed after
-// it must not come with the Alt that the mirror saw pressed, while an Alt
-// held with a key still does.
-TEST_F(DeliveryTest, AModifierLetGoUnderAShortcutIsNotHeldForTheKeysAfter)
+// Alt let go while the shortcut's grab holds the keyboard (as in Alt+Tab,
+// Alt released first) reaches the grab, never the mirror: the keys typed
+// after it must not come with the Alt that the mirror saw pressed, while an
+// Alt held with a key still goes with it.
+TEST_F(HeldShortcutTest, AModifierLetGoUnderItIsNotHeldForTheKeysAfter)
 {
-    const std::filesystem::path file = session_->Dir() / "after.txt";
-    const std::optional<WindowId> xterm = CatInto(file);
-    ASSERT_TRUE(xterm);
-    const Shortcut shortcut(session_->Display(), "F5");
-    ASSERT_TRUE(shortcut.Ok());
-    auto run = Mirror(*xterm);
-    ASSERT_TRUE(run);
-    ASSERT_TRUE(x_->Activate(run->Window()));
     ASSERT_TRUE(Xdotool({"keydown", "Alt_L"}) && Xdotool({"keydown", "F5"}) &&
                 Xdotool({"keyup", "Alt_L"}) && Xdotool({"keyup", "F5"}));
-    // An Alt held now still goes with its key: xterm's Alt+l.
-    ASSERT_TRUE(run->Keys({"a", "b", "c", "alt+l", "Return"}));
-    EXPECT_TRUE(Eventually(Seconds(10), [&] { return ReadFile(file) == "abc\xC3\xAC\n"; }))
-        << ReadFile(file).size() << " bytes: " << ReadFile(file);
+    // xterm's Alt+l is "ì".
+    ASSERT_TRUE(run_->Keys({"a", "b", "c", "alt+l", "Return"}));
+    EXPECT_TRUE(Eventually(Seconds(10), [&] { return ReadFile(file_) == "abc\xC3\xAC\n"; }))
+        << ReadFile(file_).size() << " bytes: " << ReadFile(file_);
 }
 
 // Keys forwarded to the source must not tell the window manager that the
